@@ -1,0 +1,53 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/SettingsReader.h"
+
+// What an uninstall entry's "InstallLocation" holds.
+struct RegistryText {
+    enum class Kind { Missing, Text, NotText };
+    Kind kind = Kind::Missing;
+    std::string text;  // as stored (an expandable value is not expanded); empty unless Text
+};
+
+// The program's only door to the operating system. Every other part asks it
+// instead of the system, so tests can play any system with a double.
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    // Folder holding the running program, ending with its path delimiter.
+    virtual std::string ProgramFolder() const = 0;
+    // The running program's file name without its folder ("AggiornaComuni.exe").
+    virtual std::string ProgramFileName() const = 0;
+    virtual std::string CurrentDirectory() const = 0;
+    // A file at `path` (relative paths against the current directory); links
+    // are followed and a folder doesn't count.
+    virtual bool FileExists(const std::string& path) const = 0;
+    // Greater than 5 means Windows Vista or later; POSIX counts as later.
+    virtual int OsMajorVersion() const = 0;
+    // Empty where there is none (POSIX).
+    virtual std::string WindowsFolder() const = 0;
+    // '\\' on Windows, '/' on POSIX.
+    virtual char PathDelimiter() const = 0;
+
+    // The uninstall entry HKEY_LOCAL_MACHINE\<keyPath> in the 32-bit registry
+    // view, opened read-only: nullopt when the key can't be opened, else its
+    // value "InstallLocation".
+    virtual std::optional<RegistryText> ReadInstallLocation(const std::string& keyPath) const = 0;
+
+    // A reader for the settings file at `path`; a missing or unreadable file
+    // is not an error (every read gives its default). A name without a folder
+    // means the file in the Windows folder (absent where there is none).
+    virtual std::unique_ptr<SettingsReader> OpenSettings(const std::string& path) const = 0;
+
+    // A fixed path of the program's own, written with "\", in this system's
+    // delimiter ("Database\\Config.gdb" becomes "Database/Config.gdb" on POSIX).
+    std::string NativePath(std::string fixedPath) const;
+};
+
+// The platform the program runs on.
+const Platform& SystemPlatform();

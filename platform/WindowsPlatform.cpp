@@ -1,0 +1,186 @@
+#include "platform/WindowsPlatform.h"
+
+#ifdef _WIN32
+
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#include <windows.h>
+
+#include <cstring>
+#include <cwchar>
+#include <utility>
+#include <vector>
+
+namespace {
+
+std::wstring ToWide(const std::string& text) {
+    if (text.empty()) return std::wstring();
+    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    if (length <= 0) return std::wstring();
+    std::wstring wide(static_cast<size_t>(length), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
+    return wide;
+}
+
+std::string FromWide(const wchar_t* text, size_t size) {
+    if (size == 0) return std::string();
+    int length = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
+    if (length <= 0) return std::string();
+    std::string narrow(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(size), &narrow[0], length, nullptr, nullptr);
+    return narrow;
+}
+
+std::string FromWide(const std::wstring& text) { return FromWide(text.data(), text.size()); }
+
+std::wstring ModuleFileName() {
+    std::vector<wchar_t> buffer(MAX_PATH);
+    for (;;) {
+        DWORD length = GetModuleFileNameW(nullptr, buffer.data(), static_cast<DWORD>(buffer.size()));
+        if (length == 0) return std::wstring();
+        // A full buffer means the path was cut (long paths exceed MAX_PATH).
+        if (length < buffer.size()) return std::wstring(buffer.data(), length);
+        buffer.resize(buffer.size() * 2);
+    }
+}
+
+int ReadOsMajorVersion() {
+    using RtlGetVersionFunction = LONG(WINAPI*)(OSVERSIONINFOW*);
+    HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+    if (ntdll == nullptr) return 0;
+    FARPROC address = GetProcAddress(ntdll, "RtlGetVersion");
+    if (address == nullptr) return 0;
+    // Through void(*)(), the one function type GCC lets any other cast to
+    // without -Wcast-function-type.
+    auto rtlGetVersion =
+        reinterpret_cast<RtlGetVersionFunction>(reinterpret_cast<void (*)()>(address));
+    OSVERSIONINFOW info{};
+    info.dwOSVersionInfoSize = sizeof(info);
+    if (rtlGetVersion(&info) != 0) return 0;
+    return static_cast<int>(info.dwMajorVersion);
+}
+
+std::string ReadWindowsFolder() {
+    UINT length = GetWindowsDirectoryW(nullptr, 0);
+    if (length == 0) return std::string();
+    std::vector<wchar_t> buffer(length);
+    UINT written = GetWindowsDirectoryW(buffer.data(), length);
+    if (written == 0 || written >= length) return std::string();
+    std::string folder = FromWide(buffer.data(), written);
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    return folder;
+}
+
+class RegistryKey {
+public:
+    explicit RegistryKey(HKEY key) : key_(key) {}
+    ~RegistryKey() { RegCloseKey(key_); }
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    HKEY get() const { return key_; }
+
+private:
+    HKEY key_;
+};
+
+// GetPrivateProfileStringW reads at most this many characters, its terminator
+// included: values come out cut to 2047 characters.
+constexpr DWORD kProfileBufferChars = 2048;
+
+class ProfileSettingsReader final : public SettingsReader {
+public:
+    explicit ProfileSettingsReader(std::wstring path) : path_(std::move(path)) {}
+
+    std::string ReadString(const std::string& section, const std::string& key,
+                           const std::string& fallback) const override {
+        // The system strips trailing blanks from the default it is given, so a
+        // marker no settings value holds stands in for it and the caller's
+        // fallback is returned exactly as given.
+        static const wchar_t kAbsent[] = L"\x01\x02" L"absent" L"\x02\x01";
+        std::vector<wchar_t> buffer(kProfileBufferChars);
+        DWORD length = GetPrivateProfileStringW(ToWide(section).c_str(), ToWide(key).c_str(), kAbsent,
+                                                buffer.data(), kProfileBufferChars, path_.c_str());
+        std::wstring value(buffer.data(), length);
+        if (value == kAbsent) return fallback;
+        return FromWide(value);
+    }
+
+private:
+    std::wstring path_;
+};
+
+}  // namespace
+
+WindowsPlatform::WindowsPlatform()
+    : windowsFolder_(ReadWindowsFolder()), osMajorVersion_(ReadOsMajorVersion()) {
+    std::string exe = FromWide(ModuleFileName());
+    size_t separator = exe.find_last_of("\\/");
+    programFolder_ = separator == std::string::npos ? std::string() : exe.substr(0, separator + 1);
+    programFileName_ = separator == std::string::npos ? exe : exe.substr(separator + 1);
+}
+
+std::string WindowsPlatform::CurrentDirectory() const {
+    DWORD length = GetCurrentDirectoryW(0, nullptr);
+    for (int attempt = 0; attempt < 4 && length != 0; ++attempt) {
+        std::vector<wchar_t> buffer(length);
+        DWORD written = GetCurrentDirectoryW(length, buffer.data());
+        if (written == 0) return std::string();
+        if (written < length) return FromWide(buffer.data(), written);
+        length = written;  // changed meanwhile: `written` is the size now needed
+    }
+    return std::string();
+}
+
+bool WindowsPlatform::FileExists(const std::string& path) const {
+    if (path.empty()) return false;
+    DWORD attributes = GetFileAttributesW(ToWide(path).c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+}
+
+std::optional<RegistryText> WindowsPlatform::ReadInstallLocation(const std::string& keyPath) const {
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ToWide(keyPath).c_str(), 0, KEY_READ | KEY_WOW64_32KEY,
+                      &opened) != ERROR_SUCCESS) {
+        return std::nullopt;
+    }
+    RegistryKey key(opened);
+
+    RegistryText result;
+    std::vector<BYTE> data(256);
+    for (;;) {
+        DWORD type = 0;
+        DWORD size = static_cast<DWORD>(data.size());
+        LONG status = RegQueryValueExW(key.get(), L"InstallLocation", nullptr, &type, data.data(), &size);
+        if (status == ERROR_MORE_DATA) {
+            data.resize(size + sizeof(wchar_t));
+            continue;
+        }
+        if (status != ERROR_SUCCESS) return result;  // Missing
+        if (type != REG_SZ && type != REG_EXPAND_SZ) {
+            result.kind = RegistryText::Kind::NotText;
+            return result;
+        }
+        // Stored text need not end with its terminator, nor have an even size.
+        std::wstring text(size / sizeof(wchar_t), L'\0');
+        if (!text.empty()) std::memcpy(&text[0], data.data(), text.size() * sizeof(wchar_t));
+        text.resize(std::wcslen(text.c_str()));
+        result.kind = RegistryText::Kind::Text;
+        result.text = FromWide(text);
+        return result;
+    }
+}
+
+std::unique_ptr<SettingsReader> WindowsPlatform::OpenSettings(const std::string& path) const {
+    return std::make_unique<ProfileSettingsReader>(ToWide(path));
+}
+
+const Platform& SystemPlatform() {
+    static const WindowsPlatform platform;
+    return platform;
+}
+
+#endif  // _WIN32
