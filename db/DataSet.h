@@ -1,0 +1,80 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace db {
+
+class Database;
+class Transaction;
+
+// A column the select statement reports.
+struct Column {
+    std::string name;
+    int type = 0;          // Firebird SQL type code
+    unsigned length = 0;   // bytes (characters for the program's 8-bit texts)
+};
+
+// A data set over one table: the select statement describes its columns,
+// rows are appended and posted through the insert statement, whose ":NAME"
+// parameters take the row's values (":OLD_NAME" the value before the change,
+// which an appended row has none of). The statements are kept line by line.
+class DataSet {
+public:
+    DataSet(Database& database, Transaction& transaction);
+    ~DataSet();
+    DataSet(const DataSet&) = delete;
+    DataSet& operator=(const DataSet&) = delete;
+
+    std::vector<std::string> SelectSQL;
+    std::vector<std::string> InsertSQL;
+    std::vector<std::string> ModifySQL;
+    std::vector<std::string> DeleteSQL;
+    std::vector<std::string> RefreshSQL;
+
+    // Prepares the select and learns its columns; starts the transaction
+    // when it isn't active. Raises the server's error.
+    void Open();
+    // Drops a row being appended.
+    void Close();
+    bool Active() const { return active_; }
+    const std::vector<Column>& Columns() const { return columns_; }
+
+    // Starts a new, empty row.
+    void Append();
+    bool Appending() const { return appending_; }
+    // Sets a column of the row being appended. A column the select doesn't
+    // have raises db::Error naming it. Empty text is written as NULL.
+    void SetValue(const std::string& column, const std::string& text);
+    // Writes the row with the insert statement (prepared once and reused).
+    // Raises the server's error and keeps the row, which Cancel() drops; the
+    // transaction stays usable.
+    void Post();
+    // Abandons the row being appended.
+    void Cancel();
+
+    // For the database: its connection is going away.
+    void DatabaseClosing();
+
+private:
+    struct PreparedInsert;
+    void RequireActive(const char* call) const;
+    const Column* FindColumn(const std::string& name) const;
+    PreparedInsert& Insert();
+
+    Database& database_;
+    Transaction& transaction_;
+    bool active_ = false;
+    bool appending_ = false;
+    std::vector<Column> columns_;
+    std::map<std::string, std::string> row_;  // upper-cased column name -> value
+    std::unique_ptr<PreparedInsert> insert_;
+};
+
+// A statement's lines joined by line breaks.
+std::string JoinLines(const std::vector<std::string>& lines);
+
+}  // namespace db
