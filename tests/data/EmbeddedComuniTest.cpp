@@ -1,0 +1,74 @@
+#include "data/EmbeddedComuni.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+
+#include "data/MunicipalityList.h"
+#include "data/TComune.h"
+
+namespace {
+
+std::string CommittedList() {
+    std::ifstream in(AC_COMUNI_LIST, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::string> Fields(std::string_view line) {
+    std::vector<std::string> fields;
+    size_t start = 0;
+    for (size_t end; (end = line.find(';', start)) != std::string_view::npos; start = end + 1) {
+        fields.emplace_back(line.substr(start, end - start));
+    }
+    fields.emplace_back(line.substr(start));
+    return fields;
+}
+
+TEST(EmbeddedComuniTest, TheProgramCarriesTheCommittedList) { EXPECT_EQ(EmbeddedComuni(), CommittedList()); }
+
+TEST(EmbeddedComuniTest, EveryLineIsWellFormedWindows1252) {
+    const std::string list = CommittedList();
+    ASSERT_FALSE(list.empty());
+    ASSERT_EQ(list.substr(list.size() - 2), "\r\n");
+    ASSERT_NE(list.substr(0, 3), "\xEF\xBB\xBF");
+    // Only CR LF ends lines, and the name's letters are those of Windows-1252 Italian.
+    EXPECT_EQ(list.find('\n') - 1, list.find('\r'));
+    const std::regex name("[A-Za-z' \\-\xC0-\xFF]+");
+    const std::regex regions("ABR|BAS|CAL|CAM|EMR|FVG|LAZ|LIG|LOM|MAR|MOL|PIE|PUG|SAR|SIC|TAA|TOS|UMB|VDA|VEN");
+    std::set<std::string> istat, cadastral;
+    for (const auto line : SplitLines(list)) {
+        const auto f = Fields(line);
+        SCOPED_TRACE(std::string(line));
+        ASSERT_EQ(f.size(), 8u);
+        EXPECT_TRUE(std::regex_match(f[0], std::regex("[0-9]{6}")));
+        EXPECT_TRUE(std::regex_match(f[1], name));
+        EXPECT_TRUE(std::regex_match(f[2], std::regex("[A-Z]{2}")));
+        EXPECT_TRUE(std::regex_match(f[3], regions));
+        EXPECT_TRUE(std::regex_match(f[4], std::regex("0[0-9]{1,3}|004191")));
+        EXPECT_TRUE(std::regex_match(f[5], std::regex("[0-9]{5}|[0-9]{4}x")));
+        EXPECT_TRUE(std::regex_match(f[6], std::regex("[A-Z][0-9]{3}")));
+        EXPECT_EQ(f[7], "http://www.comuni-italiani.it/" + f[0].substr(0, 3) + "/" + f[0].substr(3) + "/");
+        EXPECT_LE(TComune::create(line).Comune.size(), 35u);
+        EXPECT_TRUE(istat.insert(f[0]).second) << "ISTAT code twice";
+        EXPECT_TRUE(cadastral.insert(f[6]).second) << "cadastral code twice";
+    }
+}
+
+TEST(EmbeddedComuniTest, ParsesIntoOneRecordPerMunicipality) {
+    const TListaComuni list = ReadMunicipalityList(EmbeddedComuni());
+    ASSERT_EQ(list.size(), 7896u);
+    EXPECT_EQ(list.front().Comune, "ABANO TERME");
+    EXPECT_EQ(list.front().CodFisc, "A001");
+    EXPECT_EQ(list.back().Comune, "ZUNGRI");
+    EXPECT_EQ(list.back().CodFisc, "M204");
+    std::set<std::string> codes;
+    for (const auto& record : list) codes.insert(record.CodFisc);
+    EXPECT_EQ(codes.size(), list.size());
+}
+
+}  // namespace
