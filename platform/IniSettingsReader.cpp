@@ -3,5 +3,6 @@
 std::string IniSettingsReader::ReadString(const std::string& section, const std::string& key,
                                           const std::string& fallback) const {
     std::optional<std::string> value = document_.Find(section, key);
-    return value ? std::move(*value) : fallback;
+    if (!value) return fallback;
+    return std::move(*value);
 }

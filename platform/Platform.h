@@ -29,14 +29,15 @@ public:
     virtual bool FileExists(const std::string& path) const = 0;
     // Greater than 5 means Windows Vista or later; POSIX counts as later.
     virtual int OsMajorVersion() const = 0;
-    // Empty where there is none (POSIX).
+    // The Windows folder ending with "\"; empty where there is none (POSIX).
     virtual std::string WindowsFolder() const = 0;
     // '\\' on Windows, '/' on POSIX.
     virtual char PathDelimiter() const = 0;
 
     // The uninstall entry HKEY_LOCAL_MACHINE\<keyPath> in the 32-bit registry
     // view, opened read-only: nullopt when the key can't be opened, else its
-    // value "InstallLocation".
+    // value "InstallLocation" (Missing when the key has no such value, NotText
+    // when it holds another type than REG_SZ or REG_EXPAND_SZ).
     virtual std::optional<RegistryText> ReadInstallLocation(const std::string& keyPath) const = 0;
 
     // A reader for the settings file at `path`; a missing or unreadable file

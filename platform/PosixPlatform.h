@@ -21,7 +21,8 @@ public:
     static constexpr size_t kMaxSettingsFileBytes = size_t{256} << 20;
 
     // Reads the program's own path once, from /proc/self/exe; when that can't
-    // be read, the program folder is the current directory.
+    // be read, the program folder is the current directory and the program
+    // file name is empty.
     PosixPlatform();
 
     std::string ProgramFolder() const override { return programFolder_; }

@@ -76,7 +76,7 @@ const LookupCase kLookups[] = {
      "a"},
     // Encodings without a mark are bytes; a UTF-8 mark is not part of the text.
     {"Utf8MarkSkipped", "\xEF\xBB\xBF[Database]\nFile=x\n", "Database", "File", "x"},
-    {"BinaryJunkAroundSection", std::string("\0\xFF\x01[\n]]==\n", 10) + "[Database]\nFile=x\n\0\0", "Database",
+    {"BinaryJunkAroundSection", std::string("\0\xFF\x01[\n]]==\n", 10) + "[Database]\nFile=x\n", "Database",
      "File", "x"},
 };
 
