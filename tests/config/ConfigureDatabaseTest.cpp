@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <stdexcept>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -89,6 +90,9 @@ struct FileCase {
     std::string expectedName;
     Lines expectedParams;
 };
+
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const FileCase& row, std::ostream* out) { *out << row.name; }
 
 class LocalConfigFileTest : public ConfigureDatabaseTest, public ::testing::WithParamInterface<FileCase> {};
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 #include "config/dbNameUtils.h"
@@ -23,6 +24,9 @@ struct NameCase {
     int32_t protocol;
     std::string expected;
 };
+
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const NameCase& row, std::ostream* out) { *out << row.name; }
 
 std::string Build(const Platform& platform, const NameCase& c) {
     switch (c.builder) {

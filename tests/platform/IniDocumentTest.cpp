@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "support/CaseName.h"
@@ -18,6 +19,9 @@ struct LookupCase {
     const char* key;
     std::optional<std::string> expected;
 };
+
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const LookupCase& row, std::ostream* out) { *out << row.name; }
 
 class IniLookupTest : public ::testing::TestWithParam<LookupCase> {};
 
@@ -66,6 +70,7 @@ const LookupCase kLookups[] = {
     // Comments and other lines.
     {"CommentLineIgnored", "[Database]\n;File=a\nFile=b\n", "Database", "File", "b"},
     {"IndentedCommentIgnored", "[Database]\n \t;File=a\nFile=b\n", "Database", "File", "b"},
+    {"CommentIsNotAKey", "[Database]\n;File=a\n", "Database", ";File", kAbsent},
     {"CommentedSectionIgnored", ";[Database]\nFile=a\n", "Database", "File", kAbsent},
     {"LineWithoutEqualsIgnored", "[Database]\nFile\njust words\nFile=b\n", "Database", "File", "b"},
     {"EmptyKeyNameIgnored", "[Database]\n=a\n", "Database", "", kAbsent},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <ostream>
 #include <string>
 
 #include "support/CaseName.h"
@@ -16,6 +17,9 @@ struct IntegerCase {
     std::string text;
     int32_t expected;
 };
+
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const IntegerCase& row, std::ostream* out) { *out << row.name; }
 
 class SettingsIntegerTest : public ::testing::TestWithParam<IntegerCase> {};
 
