@@ -92,8 +92,8 @@ void Database::Close() {
     }
     attachment_ = nullptr;
     if (!committed) {
-        throw Error("Chiusura del database: il commit della transazione non è riuscito, "
-                    "le modifiche sono state annullate");
+        throw Error("Chiusura del database: commit della transazione non riuscito, "
+                    "modifiche annullate");
     }
 }
 

@@ -13,18 +13,7 @@ build=${FUZZ_BUILD_DIR:-$here/../build-fuzz}
 seconds=${FUZZ_SECONDS:-20}
 targets=(fuzz_settings fuzz_database_name)
 
-# clang and its fuzzer runtime; the main build doesn't need them.
-packages=(clang libclang-rt-14-dev)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
-  as_root apt-get update -q
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
-fi
-
+# clang and its fuzzer runtime come from tools/setup.sh; the main build needs neither.
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j2
 

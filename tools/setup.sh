@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev googletest
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   xvfb xdotool x11-utils imagemagick xauth
+  clang libclang-rt-14-dev
   procps psmisc
 )
 

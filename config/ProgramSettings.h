@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+class Platform;
+
+// The program's own settings, read from a file beside the program named after
+// it ("AggiornaComuni.ini" for AggiornaComuni.exe), section "Impostazioni".
+// An installation edits that file; the program only reads it.
+
+// The database password used where a settings file gives none
+// (key "DefaultDatabasePassword"; "plinthova" when the file or key is missing).
+std::string DefaultDatabasePassword(const Platform& platform);
+
+// Where DefaultDatabasePassword is read from.
+std::string ProgramSettingsPath(const Platform& platform);

@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is needed, builds, and runs every test: the unit and database
+# tests (CTest starts and stops its own Firebird server on loopback), the GUI
+# tests offscreen, the end-to-end tests under Xvfb, and the fuzz targets for a
+# bounded time.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+
+bash tools/setup.sh
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake --build build -j"$(nproc)"
+ctest --test-dir build --output-on-failure -j2
+bash fuzz/run.sh
