@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Builds and runs the benchmarks with the private loopback server running, then
+# times the program's own start until its window is on an X screen.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")/.."
+cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build -j"$(nproc)" --target ac_bench AggiornaComuni
+server=build/test-server
+bash tests/fixtures/firebird-server.sh start "$server"
+trap 'bash tests/fixtures/firebird-server.sh stop "$server"' EXIT
+QT_QPA_PLATFORM=offscreen build/ac_bench
+xvfb-run -a bash -c '
+  for i in 1 2 3 4 5; do
+    start=$(date +%s%N)
+    build/AggiornaComuni & pid=$!
+    xdotool search --sync --onlyvisible --name "^Aggiornamento Comuni$" >/dev/null
+    echo $(( ($(date +%s%N) - start) / 1000000 ))
+    kill $pid; wait $pid 2>/dev/null || true
+  done' | sort -n | sed -n 3p | xargs printf "program: started until its window is visible (Xvfb, median of 5): %s ms\n"
