@@ -1,0 +1,267 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <iterator>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "config/ConfigDiscovery.h"
+#include "support/CaseName.h"
+#include "support/FakePlatform.h"
+#include "support/RecordingConnection.h"
+
+// Failure messages name the source instead of dumping its bytes.
+void PrintTo(ConfigSource source, std::ostream* out) {
+    static const char* const kNames[] = {
+        "None",     "CurrentDirectoryOrvanto", "CurrentDirectory",  "ZorvOrvanto",      "ProgrammiOrvanto",
+        "Morvessa", "Quandrel",                "OrvantoUninstall",  "MorvessaUninstall", "QuandrelUninstall",
+    };
+    *out << kNames[static_cast<int>(source)];
+}
+
+namespace {
+
+using Lines = std::vector<std::string>;
+using SetUp = std::function<void(FakePlatform&)>;
+
+const std::string kDefaultPassword = "plinthova";
+const std::string kUninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+const std::string kOrvantoKey = kUninstall + "Orvanto_is1";
+const std::string kMorvessaKey = kUninstall + "Morvessa_is1";
+const std::string kQuandrelKey = kUninstall + "Quandrel_is1";
+
+const std::string kLocalConfig = "C:\\Prog\\config.ini";
+const std::string kZorvConfig = "C:\\Zorv\\Orvanto\\config.ini";
+const std::string kProgrammiConfig = "C:\\Programmi\\Zorv\\Orvanto\\config.ini";
+const std::string kMorvessaConfig = "C:\\Morvessa\\config.ini";
+const std::string kQuandrelConfig = "C:\\Quandrel\\config.ini";
+const std::string kQuandrelFallback = "localhost:C:\\Quandrel\\Database\\config.fdb";
+
+const Lines kOrvantoDefaultParams = {"user_name=SYSDBA", "password=plinthova"};
+const Lines kMorvessaDefaultParams = {"user_name=sysdba", "password=plinthova"};
+
+// A POSIX system: program in /opt/prog/, started from there, no Windows folder.
+void PlayPosix(FakePlatform& p) {
+    p.pathDelimiter = '/';
+    p.programFolder = "/opt/prog/";
+    p.currentDirectory = "/opt/prog";
+    p.windowsFolder.clear();
+}
+
+struct DiscoveryCase {
+    const char* name;
+    SetUp setUp;  // applied to a FakePlatform playing Windows 6 that runs C:\Prog\AggiornaComuni.exe
+    ConfigSource source;
+    std::optional<std::string> databaseName;  // nullopt: not set
+    std::optional<Lines> params;              // nullopt: not set
+    std::optional<bool> loginPrompt;          // nullopt: left alone
+    Lines settingsOpened;
+};
+
+// Failure messages name the row instead of dumping its bytes.
+void PrintTo(const DiscoveryCase& row, std::ostream* out) { *out << row.name; }
+
+class FindConfigDatabaseTest : public ::testing::TestWithParam<DiscoveryCase> {
+protected:
+    FakePlatform platform_;
+    RecordingConnection db_;
+};
+
+TEST_P(FindConfigDatabaseTest, ConfiguresFromTheFirstSourcePresent) {
+    const DiscoveryCase& row = GetParam();
+    row.setUp(platform_);
+    EXPECT_EQ(FindConfigDatabase(db_, platform_, kDefaultPassword), row.source);
+    EXPECT_EQ(db_.databaseName, row.databaseName);
+    EXPECT_EQ(db_.params, row.params);
+    EXPECT_EQ(db_.loginPrompt, row.loginPrompt);
+    EXPECT_EQ(platform_.openedSettings, row.settingsOpened);
+}
+
+// Set-ups for the rows.
+SetUp Settings(const std::string& path, const std::string& text) {
+    return [=](FakePlatform& p) { p.AddSettingsFile(path, text); };
+}
+SetUp Key(const std::string& keyPath, const RegistryText& value) {
+    return [=](FakePlatform& p) { p.AddInstallKey(keyPath, value); };
+}
+SetUp Key(const std::string& keyPath, const std::string& installLocation) {
+    return Key(keyPath, RegistryText{RegistryText::Kind::Text, installLocation});
+}
+SetUp All(const std::vector<SetUp>& steps) {
+    return [=](FakePlatform& p) {
+        for (const SetUp& step : steps) step(p);
+    };
+}
+SetUp CurrentDirectory(const std::string& folder) {
+    return [=](FakePlatform& p) { p.currentDirectory = folder; };
+}
+SetUp File(const std::string& path) {
+    return [=](FakePlatform& p) { p.AddFile(path); };
+}
+const SetUp kVersion5 = [](FakePlatform& p) { p.osMajorVersion = 5; };
+const SetUp kNothing = [](FakePlatform&) {};
+
+const auto kPromptLeftAlone = std::nullopt;
+const bool kPromptOff = false;
+
+const DiscoveryCase kCases[] = {
+    // Current directory: the settings file read is always the program folder's.
+    {"CurrentDirectoryWithOrvantoUsesOrvantoReading",
+     All({Settings(kLocalConfig, "[Database]\nFile=X.GDB\nruolo=R\n"), File("C:\\Prog\\Orvanto.exe")}),
+     ConfigSource::CurrentDirectoryOrvanto, "localhost:C:\\Prog\\database\\X.GDB",
+     Lines{"user_name=SYSDBA", "password=plinthova", "sql_role_name=R"}, kPromptLeftAlone, {kLocalConfig}},
+    {"CurrentDirectoryWithoutOrvantoUsesMorvessaReading",
+     Settings(kLocalConfig, "[Database]\nFile=D:\\M\\\nuser=u\npwd=p\n"), ConfigSource::CurrentDirectory,
+     "D:\\M\\database\\config.fdb", Lines{"user_name=u", "password=p"}, kPromptOff, {kLocalConfig}},
+    {"OtherDirectoryWithOrvantoReadsProgramFolderDefaults",
+     All({CurrentDirectory("C:\\Work"), Settings("C:\\Work\\config.ini", "[Database]\nhost=elsewhere\n"),
+          File("C:\\Work\\Orvanto.exe")}),
+     ConfigSource::CurrentDirectoryOrvanto, "localhost:C:\\Prog\\database\\CONFIG.GDB", kOrvantoDefaultParams,
+     kPromptLeftAlone, {kLocalConfig}},
+    // "Orvanto.exe" counts in the current directory only, not beside the program.
+    {"OtherDirectoryWithoutOrvantoReadsProgramFolderDefaults",
+     All({CurrentDirectory("C:\\Work"), Settings("C:\\Work\\config.ini", "[Database]\nhost=elsewhere\n"),
+          File("C:\\Prog\\Orvanto.exe")}),
+     ConfigSource::CurrentDirectory, "C:\\Prog\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     {kLocalConfig}},
+    {"OrvantoExeWithoutConfigIsNoSource", File("C:\\Prog\\Orvanto.exe"), ConfigSource::None, std::nullopt,
+     std::nullopt, kPromptLeftAlone, {}},
+
+    // Fixed Orvanto folders: bare names go into the folder's own "database".
+    {"ZorvVersion6IsLocalhost", Settings(kZorvConfig, "[Database]\nFile=CONFIG.GDB\n"), ConfigSource::ZorvOrvanto,
+     "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB", kOrvantoDefaultParams, kPromptLeftAlone, {kZorvConfig}},
+    {"ZorvVersion5IsLocalPath", All({kVersion5, Settings(kZorvConfig, "[Database]\nFile=CONFIG.GDB\n")}),
+     ConfigSource::ZorvOrvanto, "C:\\Zorv\\Orvanto\\database\\CONFIG.GDB", kOrvantoDefaultParams, kPromptLeftAlone,
+     {kZorvConfig}},
+    {"ProgrammiReadsHostProtocolAndRole",
+     Settings(kProgrammiConfig, "[Database]\nhost=srv\nprotocollo=1\nuser=U\npwd=P\nruolo=R\n"),
+     ConfigSource::ProgrammiOrvanto, "\\\\srv\\C:\\Programmi\\Zorv\\Orvanto\\database\\CONFIG.GDB",
+     Lines{"user_name=U", "password=P", "sql_role_name=R"}, kPromptLeftAlone, {kProgrammiConfig}},
+
+    // Fixed Morvessa and Quandrel folders.
+    {"MorvessaWithoutFileUsesQuandrelFallback", Settings(kMorvessaConfig, ""), ConfigSource::Morvessa,
+     kQuandrelFallback, kMorvessaDefaultParams, kPromptOff, {kMorvessaConfig}},
+    {"QuandrelWithoutFileUsesQuandrelFallback", Settings(kQuandrelConfig, ""), ConfigSource::Quandrel,
+     kQuandrelFallback, kMorvessaDefaultParams, kPromptOff, {kQuandrelConfig}},
+    {"MorvessaFolderWithHost",
+     Settings(kMorvessaConfig, "[Database]\nFile=D:\\Morvessa\\\nhost=srv\nprotocollo=0\n"), ConfigSource::Morvessa,
+     "srv:D:\\Morvessa\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff, {kMorvessaConfig}},
+    {"QuandrelReadsProtocol", Settings(kQuandrelConfig, "[Database]\nFile=E:\\Q\nhost=srv\nprotocollo=2\n"),
+     ConfigSource::Quandrel, "srv@E:\\Q\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     {kQuandrelConfig}},
+    {"TrailingSlashStaysOnWindows", Settings(kMorvessaConfig, "[Database]\nFile=D:\\Morvessa/\n"),
+     ConfigSource::Morvessa, "D:\\Morvessa/\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     {kMorvessaConfig}},
+    {"OnlyOneTrailingBackslashDropped", Settings(kMorvessaConfig, "[Database]\nFile=D:\\Morvessa\\\\\n"),
+     ConfigSource::Morvessa, "D:\\Morvessa\\\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     {kMorvessaConfig}},
+    {"MorvessaReadingIgnoresRuolo", Settings(kQuandrelConfig, "[Database]\nruolo=R\n"), ConfigSource::Quandrel,
+     kQuandrelFallback, kMorvessaDefaultParams, kPromptOff, {kQuandrelConfig}},
+    {"MorvessaEmptyPwdStaysEmpty", Settings(kMorvessaConfig, "[Database]\npwd=\n"), ConfigSource::Morvessa,
+     kQuandrelFallback, Lines{"user_name=sysdba", "password="}, kPromptOff, {kMorvessaConfig}},
+
+    // Uninstall entries: taken when the key opens, settings file or no settings file.
+    {"OrvantoEntryUsesProgramsOwnDatabaseFolder",
+     All({Key(kOrvantoKey, "C:\\Apps\\Orvanto\\"),
+          Settings("C:\\Apps\\Orvanto\\config.ini", "[Database]\nFile=CONFIG.GDB\nuser=U\nruolo=R\n")}),
+     ConfigSource::OrvantoUninstall, "localhost:C:\\Prog\\database\\CONFIG.GDB",
+     Lines{"user_name=U", "password=plinthova", "sql_role_name=R"}, kPromptLeftAlone,
+     {"C:\\Apps\\Orvanto\\config.ini"}},
+    {"OrvantoEntryWithoutSettingsFileGivesDefaults", Key(kOrvantoKey, "C:\\Apps\\Orvanto\\"),
+     ConfigSource::OrvantoUninstall, "localhost:C:\\Prog\\database\\CONFIG.GDB", kOrvantoDefaultParams,
+     kPromptLeftAlone, {"C:\\Apps\\Orvanto\\config.ini"}},
+    {"MorvessaEntryFallsBackOnInstallLocation", Key(kMorvessaKey, "C:\\Apps\\Morvessa\\"),
+     ConfigSource::MorvessaUninstall, "localhost:C:\\Apps\\Morvessa\\Database\\config.fdb", kMorvessaDefaultParams,
+     kPromptOff, {"C:\\Apps\\Morvessa\\config.ini"}},
+    {"QuandrelEntryReadsItsSettingsFile",
+     All({Key(kQuandrelKey, "C:\\Apps\\Quandrel\\"),
+          Settings("C:\\Apps\\Quandrel\\config.ini", "[Database]\nFile=D:\\Q\\\nhost=srv\npwd=x\n")}),
+     ConfigSource::QuandrelUninstall, "srv:D:\\Q\\database\\config.fdb", Lines{"user_name=sysdba", "password=x"},
+     kPromptOff, {"C:\\Apps\\Quandrel\\config.ini"}},
+    // Without "InstallLocation" the file is plain "config.ini", in the Windows folder.
+    {"MissingInstallLocationFallsBackOnRelativePath", Key(kMorvessaKey, RegistryText{}),
+     ConfigSource::MorvessaUninstall, "localhost:Database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     {"config.ini"}},
+    {"MissingInstallLocationReadsWindowsFolderFile",
+     All({Key(kQuandrelKey, RegistryText{}), Settings("C:\\Windows\\config.ini", "[Database]\nFile=D:\\Win\\\n")}),
+     ConfigSource::QuandrelUninstall, "D:\\Win\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     {"config.ini"}},
+    {"EmptyInstallLocationLikeMissing", Key(kMorvessaKey, ""), ConfigSource::MorvessaUninstall,
+     "localhost:Database\\config.fdb", kMorvessaDefaultParams, kPromptOff, {"config.ini"}},
+    {"ExpandableInstallLocationUsedAsStored", Key(kMorvessaKey, "%ProgramFiles%\\Morvessa\\"),
+     ConfigSource::MorvessaUninstall, "localhost:%ProgramFiles%\\Morvessa\\Database\\config.fdb",
+     kMorvessaDefaultParams, kPromptOff, {"%ProgramFiles%\\Morvessa\\config.ini"}},
+    {"KeyOnlyIn64BitViewIsAbsent",
+     [](FakePlatform& p) { p.AddInstallKey(kMorvessaKey, "C:\\M\\", FakePlatform::RegistryView::Bits64); },
+     ConfigSource::None, std::nullopt, std::nullopt, kPromptLeftAlone, {}},
+    {"NothingInstalled", kNothing, ConfigSource::None, std::nullopt, std::nullopt, kPromptLeftAlone, {}},
+
+    // POSIX: no drive paths and no registry, so only the current directory counts.
+    {"PosixFolderLosesItsTrailingSlash",
+     All({PlayPosix, Settings("/opt/prog/config.ini", "[Database]\nFile=/srv/morvessa/\n")}),
+     ConfigSource::CurrentDirectory, "/srv/morvessa/database/config.fdb", kMorvessaDefaultParams, kPromptOff,
+     {"/opt/prog/config.ini"}},
+    {"PosixWithoutFileUsesProgramDatabaseFolder", All({PlayPosix, Settings("/opt/prog/config.ini", "")}),
+     ConfigSource::CurrentDirectory, "/opt/prog/database/config.fdb", kMorvessaDefaultParams, kPromptOff,
+     {"/opt/prog/config.ini"}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, FindConfigDatabaseTest, ::testing::ValuesIn(kCases), CaseName());
+
+// Every source, in the order they are tried, with what makes it present.
+struct Presence {
+    ConfigSource source;
+    SetUp setUp;
+    std::string settingsRead;
+};
+
+const Presence kInOrder[] = {
+    {ConfigSource::CurrentDirectoryOrvanto, All({File("C:\\Prog\\config.ini"), File("C:\\Prog\\Orvanto.exe")}),
+     kLocalConfig},
+    {ConfigSource::CurrentDirectory, File("C:\\Prog\\config.ini"), kLocalConfig},
+    {ConfigSource::ZorvOrvanto, File(kZorvConfig), kZorvConfig},
+    {ConfigSource::ProgrammiOrvanto, File(kProgrammiConfig), kProgrammiConfig},
+    {ConfigSource::Morvessa, File(kMorvessaConfig), kMorvessaConfig},
+    {ConfigSource::Quandrel, File(kQuandrelConfig), kQuandrelConfig},
+    {ConfigSource::OrvantoUninstall, Key(kOrvantoKey, "C:\\O\\"), "C:\\O\\config.ini"},
+    {ConfigSource::MorvessaUninstall, Key(kMorvessaKey, "C:\\M\\"), "C:\\M\\config.ini"},
+    {ConfigSource::QuandrelUninstall, Key(kQuandrelKey, "C:\\Q\\"), "C:\\Q\\config.ini"},
+};
+
+TEST(FindConfigDatabaseOrderTest, EachSourceHidesAllLaterOnes) {
+    for (size_t first = 0; first < std::size(kInOrder); ++first) {
+        SCOPED_TRACE(::testing::PrintToString(kInOrder[first].source));
+        FakePlatform platform;
+        RecordingConnection db;
+        for (size_t i = first; i < std::size(kInOrder); ++i) kInOrder[i].setUp(platform);
+        EXPECT_EQ(FindConfigDatabase(db, platform, kDefaultPassword), kInOrder[first].source);
+        EXPECT_EQ(platform.openedSettings, Lines{kInOrder[first].settingsRead});
+    }
+}
+
+// An "InstallLocation" that isn't text stops the search before db is touched.
+class InstallLocationNotTextTest : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(InstallLocationNotTextTest, RaisesAndTriesNoFurtherSource) {
+    FakePlatform platform;
+    RecordingConnection db;
+    platform.AddInstallKey(GetParam(), RegistryText{RegistryText::Kind::NotText, ""});
+    if (GetParam() != kQuandrelKey) platform.AddInstallKey(kQuandrelKey, "C:\\Q\\");
+    EXPECT_THAT([&] { FindConfigDatabase(db, platform, kDefaultPassword); },
+                ::testing::ThrowsMessage<InstallLocationError>(::testing::HasSubstr("InstallLocation")));
+    EXPECT_TRUE(db.calls.empty());
+    EXPECT_TRUE(platform.openedSettings.empty());
+}
+
+// Rows named after the application: the key path without its root and "_is1".
+std::string AppName(const ::testing::TestParamInfo<std::string>& row) {
+    return row.param.substr(kUninstall.size(), row.param.find('_') - kUninstall.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, InstallLocationNotTextTest,
+                         ::testing::Values(kOrvantoKey, kMorvessaKey, kQuandrelKey), AppName);
+
+}  // namespace
