@@ -10,6 +10,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/ComuniStatements.h"
 #include "app/UserInterface.h"
+#include "config/ConfigDiscovery.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
@@ -144,7 +145,12 @@ void TForm3::FormCloseQuery() { ListaComuni.reset(); }
 
 void TForm3::FormShow() { DiscoverConfigDatabase(); }
 
-void TForm3::DiscoverConfigDatabase() {}
+void TForm3::DiscoverConfigDatabase() {
+    if (FindConfigDatabase(IBDatabaseConfig, services_.platform, services_.defaultDatabasePassword) !=
+        ConfigSource::None) {
+        ApplyConfiguration();
+    }
+}
 
 void TForm3::ApplyConfiguration() {
     SetControlsEnabled(false);
