@@ -239,6 +239,11 @@ void TForm3::InsertMunicipalities() {
             IBDataSetcomuni.SetValue("CAP", record.Cap);
             IBDataSetcomuni.Post();
             AdvanceProgress();
+        } catch (const db::DatabaseError& error) {
+            // A lost connection is no fault of this row: every later row would fail too.
+            if (error.ConnectionLost()) throw;
+            IBDataSetcomuni.Cancel();
+            ShowMessage(QString::fromStdString(Windows1252ToUtf8(record.Comune)));
         } catch (const db::Error&) {
             IBDataSetcomuni.Cancel();
             ShowMessage(QString::fromStdString(Windows1252ToUtf8(record.Comune)));

@@ -150,7 +150,7 @@ void DataSet::Post() {
             throw DatabaseError("arithmetic exception, numeric overflow, or string truncation\n"
                                 "-string right truncation\n-expected length " +
                                     std::to_string(insert.lengths[i]) + ", actual " + std::to_string(text.size()),
-                                isc_arith_except, "22001");
+                                {isc_arith_except, isc_string_truncation}, "22001");
         }
         *isNull = 0;
         const auto length = static_cast<unsigned short>(text.size());

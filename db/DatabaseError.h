@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace db {
 
@@ -16,16 +17,21 @@ public:
 // own formatted status text.
 class DatabaseError : public Error {
 public:
-    DatabaseError(const std::string& message, long iscCode, std::string sqlState)
-        : Error(message), iscCode_(iscCode), sqlState_(std::move(sqlState)) {}
+    DatabaseError(const std::string& message, std::vector<long> iscCodes, std::string sqlState)
+        : Error(message), iscCodes_(std::move(iscCodes)), sqlState_(std::move(sqlState)) {}
 
     // The first ISC error code of the status vector (0 when there was none).
-    long IscCode() const { return iscCode_; }
+    long IscCode() const { return iscCodes_.empty() ? 0 : iscCodes_.front(); }
+    // Every ISC error code of the status vector, in order.
+    const std::vector<long>& IscCodes() const { return iscCodes_; }
     // The SQLSTATE the server gave, or empty.
     const std::string& SqlState() const { return sqlState_; }
+    // The connection itself is gone (network failure, server shut down or
+    // restarted): nothing more can be done on it.
+    bool ConnectionLost() const;
 
 private:
-    long iscCode_;
+    std::vector<long> iscCodes_;
     std::string sqlState_;
 };
 

@@ -8,6 +8,20 @@ namespace db {
 
 namespace {
 
+std::vector<long> CodesOf(const intptr_t* vector) {
+    std::vector<long> codes;
+    for (const intptr_t* p = vector; *p != isc_arg_end;) {
+        const intptr_t kind = *p++;
+        if (kind == isc_arg_cstring) {
+            p += 2;
+            continue;
+        }
+        if (kind == isc_arg_gds) codes.push_back(static_cast<long>(*p));
+        ++p;
+    }
+    return codes;
+}
+
 std::string SqlStateOf(const intptr_t* vector) {
     for (const intptr_t* p = vector; *p != isc_arg_end;) {
         const intptr_t kind = *p++;
@@ -23,6 +37,17 @@ std::string SqlStateOf(const intptr_t* vector) {
 
 }  // namespace
 
+bool DatabaseError::ConnectionLost() const {
+    static constexpr long kLost[] = {isc_network_error, isc_net_read_err,  isc_net_write_err, isc_conn_lost,
+                                     isc_lost_db_connection, isc_shutdown, isc_att_shutdown};
+    for (long code : iscCodes_) {
+        for (long lost : kLost) {
+            if (code == lost) return true;
+        }
+    }
+    return false;
+}
+
 StatusWrapper::StatusWrapper(Firebird::IMaster* master)
     : BaseStatusWrapper(master->getStatus()), master_(master) {}
 
@@ -33,10 +58,10 @@ void StatusWrapper::checkException(StatusWrapper* wrapper) {
     const intptr_t* vector = wrapper->getErrors();
     char text[2048] = {};
     wrapper->master_->getUtilInterface()->formatStatus(text, sizeof text - 1, wrapper->status);
-    const long code = (vector[0] == isc_arg_gds) ? static_cast<long>(vector[1]) : 0;
+    std::vector<long> codes = CodesOf(vector);
     std::string sqlState = SqlStateOf(vector);
     wrapper->clearException();
-    throw DatabaseError(text, code, std::move(sqlState));
+    throw DatabaseError(text, std::move(codes), std::move(sqlState));
 }
 
 XpbBuilder::XpbBuilder(Firebird::IMaster* master, unsigned kind) {
