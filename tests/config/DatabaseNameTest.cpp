@@ -4,11 +4,11 @@
 #include <string>
 
 #include "config/dbNameUtils.h"
+#include "support/CaseName.h"
 #include "support/FakePlatform.h"
 
 #ifndef _WIN32
 #include "platform/PosixPlatform.h"
-#include "support/CaseName.h"
 #endif
 
 namespace {
