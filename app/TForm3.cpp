@@ -15,13 +15,12 @@
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
 #include "data/Windows1252.h"
+#include "db/BatchInsert.h"
 #include "db/DatabaseError.h"
 #include "db/Statement.h"
 #include "platform/Platform.h"
 
 namespace {
-
-constexpr int kProgressRepaintRows = 100;
 
 QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size())); }
 
@@ -218,49 +217,94 @@ void TForm3::ClearMunicipalitiesTable() {
     statement.ExecQuery();
 }
 
-void TForm3::AdvanceProgress() {
-    ProgressBar1->setValue(ProgressBar1->value() + 1);
-    // Painted now, without handling input: the user can't act during the refresh.
-    if (ProgressBar1->value() % kProgressRepaintRows == 0) ProgressBar1->repaint();
+void TForm3::AdvanceProgress(int rows) {
+    const int before = ProgressBar1->value();
+    ProgressBar1->setValue(std::min(before + rows, ProgressBar1->maximum()));
+    // Painted now, every hundred rows or so, without handling input: the user
+    // can't act during the refresh.
+    if (before / 100 != ProgressBar1->value() / 100) ProgressBar1->repaint();
+}
+
+bool TForm3::WriteBatch(db::BatchInsert& batch, const std::vector<db::BatchInsert::Row>& rows) {
+    if (batch.BatchRows() < 2) return false;
+    try {
+        batch.Write(rows);
+    } catch (const db::DatabaseError& error) {
+        if (error.ConnectionLost()) throw;
+        return false;  // the block wrote nothing: its rows go again one by one
+    } catch (const db::Error&) {
+        return false;
+    }
+    AdvanceProgress(static_cast<int>(rows.size()));
+    return true;
+}
+
+void TForm3::PostRow(const db::BatchInsert::Row& row) {
+    IBDataSetcomuni.Append();
+    for (const auto& [column, text] : row) IBDataSetcomuni.SetValue(column, text);
+    IBDataSetcomuni.Post();
+    AdvanceProgress(1);
+}
+
+void TForm3::InsertMunicipality(const TComune& record) {
+    try {
+        PostRow(MunicipalityRow(record));
+    } catch (const db::DatabaseError& error) {
+        // A lost connection is no fault of this row: every later row would fail too.
+        if (error.ConnectionLost()) throw;
+        RowRefused(record);
+    } catch (const db::Error&) {
+        RowRefused(record);
+    }
+}
+
+void TForm3::RowRefused(const TComune& record) {
+    IBDataSetcomuni.Cancel();
+    ShowMessage(QString::fromStdString(Windows1252ToUtf8(record.Comune)));
+}
+
+db::BatchInsert::Row TForm3::MunicipalityRow(const TComune& record) {
+    return {{"CODICE", record.CodFisc}, {"PROVINCIA", record.provincia}, {"COMUNE", record.Comune}, {"CAP", record.Cap}};
+}
+
+db::BatchInsert::Row TForm3::ForeignStateRow(const ForeignState& state) {
+    return {{"CODICE", state.code}, {"COMUNE", state.name}, {"PROVINCIA", "EE"}};
 }
 
 void TForm3::InsertMunicipalities() {
-    const int records = ListaComuni ? static_cast<int>(ListaComuni->size()) : 0;
+    const size_t records = ListaComuni ? ListaComuni->size() : 0;
     ProgressBar1->setMinimum(0);
-    ProgressBar1->setMaximum(records + static_cast<int>(kForeignStateCount));
+    ProgressBar1->setMaximum(static_cast<int>(records + kForeignStateCount));
     IBDataSetcomuni.Open();
-    for (int i = records - 1; i >= 0; --i) {
-        const TComune& record = (*ListaComuni)[static_cast<size_t>(i)];
-        try {
-            IBDataSetcomuni.Append();
-            IBDataSetcomuni.SetValue("CODICE", record.CodFisc);
-            IBDataSetcomuni.SetValue("PROVINCIA", record.provincia);
-            IBDataSetcomuni.SetValue("COMUNE", record.Comune);
-            IBDataSetcomuni.SetValue("CAP", record.Cap);
-            IBDataSetcomuni.Post();
-            AdvanceProgress();
-        } catch (const db::DatabaseError& error) {
-            // A lost connection is no fault of this row: every later row would fail too.
-            if (error.ConnectionLost()) throw;
-            IBDataSetcomuni.Cancel();
-            ShowMessage(QString::fromStdString(Windows1252ToUtf8(record.Comune)));
-        } catch (const db::Error&) {
-            IBDataSetcomuni.Cancel();
-            ShowMessage(QString::fromStdString(Windows1252ToUtf8(record.Comune)));
+    db::BatchInsert batch(IBDataSetcomuni);
+    // From the last record to the first, a batch at a time.
+    for (size_t done = 0; done < records;) {
+        const size_t count = std::min(batch.BatchRows(), records - done);
+        std::vector<const TComune*> chunk;
+        std::vector<db::BatchInsert::Row> rows;
+        for (size_t k = 0; k < count; ++k) {
+            chunk.push_back(&(*ListaComuni)[records - 1 - done - k]);
+            rows.push_back(MunicipalityRow(*chunk.back()));
         }
+        if (!WriteBatch(batch, rows)) {
+            for (const TComune* record : chunk) InsertMunicipality(*record);
+        }
+        done += count;
     }
     IBDataSetcomuni.Close();
 }
 
 void TForm3::InsertForeignStates() {
     IBDataSetcomuni.Open();
-    for (const ForeignState& state : ForeignStates) {
-        IBDataSetcomuni.Append();
-        IBDataSetcomuni.SetValue("CODICE", state.code);
-        IBDataSetcomuni.SetValue("COMUNE", state.name);
-        IBDataSetcomuni.SetValue("PROVINCIA", "EE");
-        IBDataSetcomuni.Post();
-        AdvanceProgress();
+    db::BatchInsert batch(IBDataSetcomuni);
+    for (size_t done = 0; done < kForeignStateCount;) {
+        const size_t count = std::min(batch.BatchRows(), kForeignStateCount - done);
+        std::vector<db::BatchInsert::Row> rows;
+        for (size_t k = 0; k < count; ++k) rows.push_back(ForeignStateRow(ForeignStates[done + k]));
+        if (!WriteBatch(batch, rows)) {
+            for (const auto& row : rows) PostRow(row);  // a refused foreign state ends the refresh
+        }
+        done += count;
     }
     IBDataSetcomuni.Close();
 }

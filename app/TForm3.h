@@ -7,11 +7,13 @@
 #include <QWidget>
 
 #include "data/TComune.h"
+#include "db/BatchInsert.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 
 class FileDialog;
+struct ForeignState;
 class MessageBoxes;
 class Platform;
 class QLabel;
@@ -88,7 +90,16 @@ private:
     void ShowError(const std::exception& error);
     template <typename Handler>
     void Guarded(Handler handler);
-    void AdvanceProgress();
+    void AdvanceProgress(int rows);
+    // Writes rows in one block; false when the block was refused and its rows
+    // must go again one by one. A lost connection raises.
+    bool WriteBatch(db::BatchInsert& batch, const std::vector<db::BatchInsert::Row>& rows);
+    void PostRow(const db::BatchInsert::Row& row);
+    // One municipality's row; a refusal costs only this row and shows its name.
+    void InsertMunicipality(const TComune& record);
+    void RowRefused(const TComune& record);
+    static db::BatchInsert::Row MunicipalityRow(const TComune& record);
+    static db::BatchInsert::Row ForeignStateRow(const ForeignState& state);
 
     FormServices services_;
     QString title_;

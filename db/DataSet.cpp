@@ -1,12 +1,12 @@
 #include "db/DataSet.h"
 
 #include <cctype>
-#include <cstring>
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/FirebirdStatus.h"
 #include "db/SqlParameters.h"
+#include "db/TextMessage.h"
 #include "db/Transaction.h"
 
 namespace db {
@@ -18,8 +18,6 @@ std::string Upper(std::string text) {
     return text;
 }
 
-// A parameter that isn't text still receives text; the server converts it.
-constexpr unsigned kNonTextParameterLength = 64;
 constexpr const char* kOldPrefix = "OLD_";
 
 }  // namespace
@@ -33,16 +31,12 @@ std::string JoinLines(const std::vector<std::string>& lines) {
     return joined;
 }
 
-// The insert statement with its input message: every parameter goes as a
-// VARCHAR in character set NONE, so the row's bytes reach the table unchanged.
+// The insert statement, prepared once and reused, with its input message.
 struct DataSet::PreparedInsert {
+    std::string sql;
     Ref<Firebird::IStatement> statement;
-    Ref<Firebird::IMessageMetadata> metadata;
+    std::unique_ptr<TextMessage> message;
     std::vector<std::string> names;
-    std::vector<unsigned> offsets;
-    std::vector<unsigned> nullOffsets;
-    std::vector<unsigned> lengths;
-    std::vector<unsigned char> buffer;
 };
 
 DataSet::DataSet(Database& database, Transaction& transaction)
@@ -102,63 +96,35 @@ void DataSet::SetValue(const std::string& column, const std::string& text) {
 }
 
 DataSet::PreparedInsert& DataSet::Insert() {
-    if (insert_) return *insert_;
+    const std::string text = JoinLines(InsertSQL);
+    if (insert_ && insert_->sql == text) return *insert_;
     StatusWrapper status(database_.Master());
-    const PositionalSql sql = ToPositional(JoinLines(InsertSQL));
+    const PositionalSql sql = ToPositional(text);
     auto insert = std::make_unique<PreparedInsert>();
+    insert->sql = text;
     insert->names = sql.names;
     insert->statement.reset(database_.Attachment()->prepare(&status, transaction_.Handle(), 0, sql.text.c_str(),
                                                             Database::kSqlDialect, 0));
-    Ref<Firebird::IMessageMetadata> described(insert->statement->getInputMetadata(&status));
-    Ref<Firebird::IMetadataBuilder> builder(described->getBuilder(&status));
-    const unsigned count = described->getCount(&status);
-    for (unsigned i = 0; i < count; ++i) {
-        const unsigned type = described->getType(&status, i);
-        const bool text = (type == SQL_TEXT || type == SQL_VARYING);
-        const unsigned length = text ? described->getLength(&status, i) : kNonTextParameterLength;
-        builder->setType(&status, i, SQL_VARYING);
-        builder->setLength(&status, i, length);
-        builder->setCharSet(&status, i, 0);  // NONE: bytes pass unchanged
-        builder->setScale(&status, i, 0);
-        insert->lengths.push_back(length);
-    }
-    insert->metadata.reset(builder->getMetadata(&status));
-    for (unsigned i = 0; i < count; ++i) {
-        insert->offsets.push_back(insert->metadata->getOffset(&status, i));
-        insert->nullOffsets.push_back(insert->metadata->getNullOffset(&status, i));
-    }
-    insert->buffer.assign(insert->metadata->getMessageLength(&status), 0);
+    insert->message = std::make_unique<TextMessage>(database_.Master(), insert->statement.get());
     insert_ = std::move(insert);
     return *insert_;
+}
+
+const std::string* DataSet::ParameterValue(const std::map<std::string, std::string>& row, const std::string& name) {
+    if (name.rfind(kOldPrefix, 0) == 0) return nullptr;  // an appended row has no old values
+    const auto value = row.find(name);
+    return value == row.end() ? nullptr : &value->second;
 }
 
 void DataSet::Post() {
     if (!appending_) throw UsageError("DataSet::Post without a row: Append() first");
     PreparedInsert& insert = Insert();
-    unsigned char* message = insert.buffer.data();
-    for (size_t i = 0; i < insert.names.size() && i < insert.offsets.size(); ++i) {
-        const std::string& name = insert.names[i];
-        const auto value = name.rfind(kOldPrefix, 0) == 0 ? row_.end() : row_.find(name);
-        auto* isNull = reinterpret_cast<short*>(message + insert.nullOffsets[i]);
-        if (value == row_.end() || value->second.empty()) {
-            *isNull = -1;
-            continue;
-        }
-        const std::string& text = value->second;
-        if (text.size() > insert.lengths[i]) {
-            // As the server words it, so every refused row reads alike.
-            throw DatabaseError("arithmetic exception, numeric overflow, or string truncation\n"
-                                "-string right truncation\n-expected length " +
-                                    std::to_string(insert.lengths[i]) + ", actual " + std::to_string(text.size()),
-                                {isc_arith_except, isc_string_truncation}, "22001");
-        }
-        *isNull = 0;
-        const auto length = static_cast<unsigned short>(text.size());
-        std::memcpy(message + insert.offsets[i], &length, sizeof length);
-        std::memcpy(message + insert.offsets[i] + sizeof length, text.data(), text.size());
+    for (unsigned i = 0; i < insert.names.size() && i < insert.message->Count(); ++i) {
+        insert.message->Set(i, ParameterValue(row_, insert.names[i]));
     }
     StatusWrapper status(database_.Master());
-    insert.statement->execute(&status, transaction_.Handle(), insert.metadata.get(), message, nullptr, nullptr);
+    insert.statement->execute(&status, transaction_.Handle(), insert.message->Metadata(), insert.message->Buffer(),
+                              nullptr, nullptr);
     appending_ = false;
     row_.clear();
 }

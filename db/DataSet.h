@@ -59,6 +59,12 @@ public:
     // For the database: its connection is going away.
     void DatabaseClosing();
 
+    // For db/ internals: the value an insert parameter takes from a row
+    // (upper-cased column name -> text); null for NULL.
+    static const std::string* ParameterValue(const std::map<std::string, std::string>& row, const std::string& name);
+    Database& DataSetDatabase() const { return database_; }
+    Transaction& DataSetTransaction() const { return transaction_; }
+
 private:
     struct PreparedInsert;
     void RequireActive(const char* call) const;

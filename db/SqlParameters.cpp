@@ -11,22 +11,23 @@ bool IsNameChar(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
 }
 
-}  // namespace
-
-PositionalSql ToPositional(const std::string& sql) {
-    PositionalSql result;
-    result.text.reserve(sql.size());
+// Copies `sql`, handing each parameter's upper-cased name to `replace` for
+// the text that stands in its place (colon included).
+template <typename Replace>
+std::string RewriteParameters(const std::string& sql, Replace replace) {
+    std::string text;
+    text.reserve(sql.size());
     size_t i = 0;
     auto copyUntil = [&](const std::string& end) {
         const size_t stop = sql.find(end, i);
         const size_t next = (stop == std::string::npos) ? sql.size() : stop + end.size();
-        result.text.append(sql, i, next - i);
+        text.append(sql, i, next - i);
         i = next;
     };
     while (i < sql.size()) {
         const char c = sql[i];
         if (c == '\'' || c == '"') {
-            result.text += c;
+            text += c;
             ++i;
             copyUntil(std::string(1, c));  // a doubled quote just reopens the string
         } else if (c == '-' && i + 1 < sql.size() && sql[i + 1] == '-') {
@@ -38,15 +39,29 @@ PositionalSql ToPositional(const std::string& sql) {
             while (end < sql.size() && IsNameChar(sql[end])) ++end;
             std::string name = sql.substr(i + 1, end - i - 1);
             for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            result.names.push_back(std::move(name));
-            result.text += '?';
+            text += replace(name);
             i = end;
         } else {
-            result.text += c;
+            text += c;
             ++i;
         }
     }
+    return text;
+}
+
+}  // namespace
+
+PositionalSql ToPositional(const std::string& sql) {
+    PositionalSql result;
+    result.text = RewriteParameters(sql, [&](const std::string& name) {
+        result.names.push_back(name);
+        return std::string("?");
+    });
     return result;
+}
+
+std::string PrefixParameters(const std::string& sql, const std::string& prefix) {
+    return RewriteParameters(sql, [&](const std::string& name) { return ":" + prefix + name; });
 }
 
 }  // namespace db

@@ -13,6 +13,8 @@
 
 #include "app/RecordingUserInterface.h"
 #include "data/EmbeddedComuni.h"
+#include "data/ForeignStates.h"
+#include "db/BatchInsert.h"
 #include "data/MunicipalityList.h"
 #include "fixtures/ConfigDatabase.h"
 #include "support/CaseName.h"
@@ -234,6 +236,72 @@ TEST_F(TForm3Test, ClosingBeforeAnyRefreshReleasesTheListQuietly) {
     EXPECT_FALSE(form->ListaComuni);
     EXPECT_TRUE(messages.boxes.empty());
 }
+
+// Records the order in which rows reach COMUNI.
+const char* kArrivalLog =
+    "create table ARRIVI (N integer, CODICE varchar(4));\n"
+    "create generator ARRIVO;\n"
+    "set term ^ ;\n"
+    "create trigger COMUNI_ARRIVO for COMUNI after insert as begin\n"
+    "  insert into ARRIVI values (gen_id(ARRIVO, 1), new.CODICE); end^\n"
+    "set term ; ^";
+
+// Lists around the batch size: rows are written a block at a time, the last block shorter.
+struct BatchCase {
+    const char* name;
+    size_t records;
+    const char* refused;  // a CODICE the database refuses, or nullptr
+};
+
+const BatchCase kBatchCases[] = {
+    {"EmptyList", 0, nullptr},
+    {"OneRecord", 1, nullptr},
+    {"OneShortOfABatch", db::BatchInsert::kMaxBatchRows - 1, nullptr},
+    {"ExactlyABatch", db::BatchInsert::kMaxBatchRows, nullptr},
+    {"OneOverABatch", db::BatchInsert::kMaxBatchRows + 1, nullptr},
+    {"RefusedRowInsideTheFirstBatch", db::BatchInsert::kMaxBatchRows + 1, "R050"},
+    {"RefusedRowAlone", db::BatchInsert::kMaxBatchRows + 1, "R000"},
+};
+
+class BatchBoundaryTest : public TForm3Test, public testing::WithParamInterface<BatchCase> {};
+
+TEST_P(BatchBoundaryTest, WritesEveryRowInOrderWhateverTheListsLength) {
+    const BatchCase& c = GetParam();
+    ConfigDatabase database(Variant::RefusingTrigger);
+    database.Run(std::string(kArrivalLog) + (c.refused ? "\ninsert into RIFIUTATI values ('" + std::string(c.refused) + "');" : ""));
+    // Records R000, R001, ... named "COMUNE n" with a Windows-1252 byte.
+    form->ListaComuni->clear();
+    for (size_t i = 0; i < c.records; ++i) {
+        const std::string number = std::to_string(i);
+        const std::string code = "R" + std::string(3 - number.size(), '0') + number;
+        form->ListaComuni->push_back(TComune::create("1;Citt\xE0 " + number + ";XX;REG;0;00000;" + code + ";w"));
+    }
+    std::vector<std::string> expected;
+    std::vector<QString> boxes;
+    for (size_t i = c.records; i-- > 0;) {
+        const auto& record = (*form->ListaComuni)[i];
+        if (c.refused && record.CodFisc == c.refused) {
+            boxes.push_back(QString::fromUtf8("CITTA' ") + QString::number(i));
+            continue;
+        }
+        expected.push_back(record.CodFisc);
+    }
+    for (const auto& state : ForeignStates) expected.emplace_back(state.code);
+    boxes.push_back("Aggiornamento Completato");
+    UseDatabase(database);
+    form->Button1->click();
+
+    EXPECT_EQ(messages.Texts(), boxes);
+    std::vector<std::string> arrived;
+    for (const auto& row : database.Query("select CODICE from ARRIVI order by N")) arrived.push_back(*row[0]);
+    EXPECT_EQ(arrived, expected);
+    EXPECT_EQ(form->ProgressBar1->maximum(), static_cast<int>(c.records + kForeignStates));
+    if (c.records && !(c.refused && std::string(c.refused) == "R000")) {
+        EXPECT_EQ(*database.Query("select COMUNE from COMUNI where CODICE = 'R000'").at(0).at(0), "CITTA' 0");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BatchBoundaryTest, testing::ValuesIn(kBatchCases), CaseName());
 
 struct DialogCase {
     const char* name;

@@ -34,3 +34,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, ToPositionalTest, testing::ValuesIn(kCases),
                          [](const auto& c) { return std::string(c.param.name); });
 
 }  // namespace
+
+namespace {
+
+TEST(PrefixParametersTest, RenamesEachParameterOutsideStringsAndComments) {
+    EXPECT_EQ(db::PrefixParameters("values (:cap, ':NO', :OLD_X) -- :NO", "P7_"),
+              "values (:P7_CAP, ':NO', :P7_OLD_X) -- :NO");
+}
+
+}  // namespace
