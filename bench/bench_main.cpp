@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "BareInsertLoop.h"
+#include "BenchSupport.h"
 #include "app/ComuniStatements.h"
 #include "app/TForm3.h"
 #include "app/UserInterface.h"
@@ -40,40 +41,6 @@ double Median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
-std::vector<BareRow> RefreshRows() {
-    std::vector<BareRow> rows;
-    const TListaComuni list = ReadMunicipalityList(EmbeddedComuni());
-    for (auto it = list.rbegin(); it != list.rend(); ++it) rows.push_back({it->CodFisc, it->provincia, it->Comune, it->Cap});
-    for (const auto& state : ForeignStates) rows.push_back({state.code, "EE", state.name, ""});
-    return rows;
-}
-
-void DataSetInsertLoop(const ConfigDatabase& fixture, const std::vector<BareRow>& rows) {
-    db::Database database;
-    db::Transaction transaction(database);
-    db::DataSet comuni(database, transaction);
-    database.SetDatabaseName(fixture.ConnectionString());
-    database.SetParams(fixture.Params());
-    database.Open();
-    transaction.Start();
-    db::Statement clear(database, transaction);
-    clear.SetSql("Delete from Comuni");
-    clear.ExecQuery();
-    comuni.SelectSQL = ComuniStatements::kSelect;
-    comuni.InsertSQL = ComuniStatements::kInsert;
-    comuni.Open();
-    for (const auto& row : rows) {
-        comuni.Append();
-        comuni.SetValue("CODICE", row.codice);
-        comuni.SetValue("PROVINCIA", row.provincia);
-        comuni.SetValue("COMUNE", row.comune);
-        comuni.SetValue("CAP", row.cap);
-        comuni.Post();
-    }
-    transaction.Commit();
-    database.Close();
-}
-
 void BenchList() {
     std::vector<double> times;
     for (int i = 0; i < 50; ++i) times.push_back(Seconds([] { ReadMunicipalityList(EmbeddedComuni()); }));
@@ -84,18 +51,6 @@ void BenchList() {
                 Median(times) * 1000, *std::min_element(times.begin(), times.end()) * 1000, (after - before) / 1e6);
 }
 
-class SilentMessages : public MessageBoxes {
-public:
-    void ShowMessage(QWidget*, const QString&, const QString&) override {}
-    void ShowError(QWidget*, const QString&, const QString& text) override {
-        std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
-    }
-};
-class NoDialog : public FileDialog {
-public:
-    std::optional<QString> PickFile(QWidget*, const QString&, const QString&) override { return std::nullopt; }
-};
-
 void BenchInserts(ConfigDatabase::Where where, const char* label, bool withWindow) {
     if (where == ConfigDatabase::Where::Server && !ConfigDatabase::ServerAvailable()) {
         std::printf("%s: skipped, the test server is not running\n", label);
@@ -104,20 +59,12 @@ void BenchInserts(ConfigDatabase::Where where, const char* label, bool withWindo
     const auto rows = RefreshRows();
     ConfigDatabase fixture(ConfigDatabase::Variant::Standard, where);
     std::vector<double> bare, layer, window;
-    FakePlatform platform;
-    SilentMessages messages;
-    NoDialog dialog;
     for (int i = 0; i < kRepeats; ++i) {
         // Alternate which goes first: each run deletes the rows the one before wrote.
-        if (i % 2) layer.push_back(Seconds([&] { DataSetInsertLoop(fixture, rows); }));
+        if (i % 2) layer.push_back(Seconds([&] { RowByRowRefresh(fixture.ConnectionString(), fixture.Params(), rows); }));
         bare.push_back(Seconds([&] { BareInsertLoop(fixture.ConnectionString(), fixture.Params(), rows); }));
-        if (i % 2 == 0) layer.push_back(Seconds([&] { DataSetInsertLoop(fixture, rows); }));
-        if (withWindow) {
-            TForm3 form({platform, messages, dialog, "plinthova"});
-            form.Edit1->setText(QString::fromStdString(fixture.ConnectionString()));
-            form.IBDatabaseConfig.SetParams(fixture.Params());
-            window.push_back(Seconds([&] { form.RunUpdate(); }));
-        }
+        if (i % 2 == 0) layer.push_back(Seconds([&] { RowByRowRefresh(fixture.ConnectionString(), fixture.Params(), rows); }));
+        if (withWindow) window.push_back(Seconds([&] { WindowRefresh(fixture.ConnectionString(), fixture.Params()); }));
     }
     const double b = Median(bare), l = Median(layer);
     std::printf("%s: %zu rows; bare loop %.3f s (%.0f rows/s); data set %.3f s (%.0f rows/s), %.2fx the bare loop",
@@ -151,6 +98,6 @@ int main(int argc, char* argv[]) {
     BenchList();
     BenchWindowShown();
     BenchInserts(ConfigDatabase::Where::Embedded, "embedded", true);
-    BenchInserts(ConfigDatabase::Where::Server, "loopback server", false);
+    BenchInserts(ConfigDatabase::Where::Server, "loopback server", true);
     return 0;
 }

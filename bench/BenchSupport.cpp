@@ -1,0 +1,64 @@
+#include "BenchSupport.h"
+
+#include <QLineEdit>
+#include <cstdio>
+
+#include "app/ComuniStatements.h"
+#include "app/TForm3.h"
+#include "data/EmbeddedComuni.h"
+#include "data/ForeignStates.h"
+#include "data/MunicipalityList.h"
+#include "db/DataSet.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "support/FakePlatform.h"
+
+std::vector<BareRow> RefreshRows() {
+    std::vector<BareRow> rows;
+    const TListaComuni list = ReadMunicipalityList(EmbeddedComuni());
+    for (auto it = list.rbegin(); it != list.rend(); ++it) rows.push_back({it->CodFisc, it->provincia, it->Comune, it->Cap});
+    for (const auto& state : ForeignStates) rows.push_back({state.code, "EE", state.name, ""});
+    return rows;
+}
+
+void RowByRowRefresh(const std::string& connection, const std::vector<std::string>& params,
+                     const std::vector<BareRow>& rows) {
+    db::Database database;
+    db::Transaction transaction(database);
+    db::DataSet comuni(database, transaction);
+    database.SetDatabaseName(connection);
+    database.SetParams(params);
+    database.Open();
+    transaction.Start();
+    db::Statement clear(database, transaction);
+    clear.SetSql("Delete from Comuni");
+    clear.ExecQuery();
+    comuni.SelectSQL = ComuniStatements::kSelect;
+    comuni.InsertSQL = ComuniStatements::kInsert;
+    comuni.Open();
+    for (const auto& row : rows) {
+        comuni.Append();
+        comuni.SetValue("CODICE", row.codice);
+        comuni.SetValue("PROVINCIA", row.provincia);
+        comuni.SetValue("COMUNE", row.comune);
+        comuni.SetValue("CAP", row.cap);
+        comuni.Post();
+    }
+    transaction.Commit();
+    database.Close();
+}
+
+void SilentMessages::ShowError(QWidget*, const QString&, const QString& text) {
+    std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
+}
+
+void WindowRefresh(const std::string& connection, const std::vector<std::string>& params) {
+    FakePlatform platform;
+    SilentMessages messages;
+    NoDialog dialog;
+    TForm3 form({platform, messages, dialog, "plinthova"});
+    form.Edit1->setText(QString::fromStdString(connection));
+    form.IBDatabaseConfig.SetParams(params);
+    form.RunUpdate();
+}

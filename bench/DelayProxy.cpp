@@ -1,0 +1,128 @@
+#include "DelayProxy.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+int Connect(int port) {
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+        close(fd);
+        return -1;
+    }
+    const int one = 1;
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+    return fd;
+}
+
+}  // namespace
+
+DelayProxy::DelayProxy(int serverPort, int delayMilliseconds) : serverPort_(serverPort), delay_(delayMilliseconds) {
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
+    const int one = 1;
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 16) != 0) {
+        throw std::runtime_error("the delay proxy can't listen");
+    }
+    socklen_t length = sizeof address;
+    getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+    acceptor_ = std::thread([this] { AcceptLoop(); });
+}
+
+DelayProxy::~DelayProxy() {
+    stopping_ = true;
+    shutdown(listener_, SHUT_RDWR);
+    close(listener_);
+    acceptor_.join();
+    for (int fd : sockets_) shutdown(fd, SHUT_RDWR);
+    for (auto& relay : relays_) relay.join();
+    for (int fd : sockets_) close(fd);
+}
+
+void DelayProxy::AcceptLoop() {
+    while (!stopping_) {
+        pollfd waiting{listener_, POLLIN, 0};
+        if (poll(&waiting, 1, 100) <= 0) continue;
+        const int client = accept(listener_, nullptr, nullptr);
+        if (client < 0) continue;
+        const int one = 1;
+        setsockopt(client, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        const int server = Connect(serverPort_);
+        if (server < 0) {
+            close(client);
+            continue;
+        }
+        sockets_.push_back(client);
+        sockets_.push_back(server);
+        relays_.emplace_back([this, client, server] { Relay(client, server, true); });
+        relays_.emplace_back([this, client, server] { Relay(server, client, false); });
+    }
+}
+
+// Reads on one side and hands each packet to a writer that sends it when its
+// delay is up, so packets keep their order and each waits the same time.
+void DelayProxy::Relay(int from, int to, bool fromClient) {
+    struct Packet {
+        Clock::time_point due;
+        std::string bytes;
+    };
+    std::deque<Packet> queue;
+    std::mutex mutex;
+    std::condition_variable ready;
+    bool done = false;
+    std::thread writer([&] {
+        std::unique_lock<std::mutex> lock(mutex);
+        while (true) {
+            ready.wait(lock, [&] { return done || !queue.empty(); });
+            if (queue.empty()) return;
+            Packet packet = std::move(queue.front());
+            queue.pop_front();
+            lock.unlock();
+            std::this_thread::sleep_until(packet.due);
+            for (size_t sent = 0; sent < packet.bytes.size();) {
+                const ssize_t n = send(to, packet.bytes.data() + sent, packet.bytes.size() - sent, MSG_NOSIGNAL);
+                if (n <= 0) break;
+                sent += static_cast<size_t>(n);
+            }
+            lock.lock();
+        }
+    });
+    char buffer[65536];
+    while (true) {
+        const ssize_t n = recv(from, buffer, sizeof buffer, 0);
+        if (n <= 0) break;
+        if (fromClient) ++requests_;
+        std::lock_guard<std::mutex> lock(mutex);
+        queue.push_back({Clock::now() + std::chrono::milliseconds(delay_), std::string(buffer, static_cast<size_t>(n))});
+        ready.notify_one();
+    }
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        done = true;
+        ready.notify_one();
+    }
+    writer.join();
+    shutdown(to, SHUT_WR);
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <thread>
+#include <vector>
+
+// A TCP proxy on loopback that holds every packet for a set time in each
+// direction, to play a slow network between the client and the server. It
+// counts the client's requests (each read from the client side is one send).
+class DelayProxy {
+public:
+    DelayProxy(int serverPort, int delayMilliseconds);
+    ~DelayProxy();
+    DelayProxy(const DelayProxy&) = delete;
+    DelayProxy& operator=(const DelayProxy&) = delete;
+
+    int Port() const { return port_; }
+    long Requests() const { return requests_; }
+    void ResetCount() { requests_ = 0; }
+
+private:
+    void AcceptLoop();
+    void Relay(int from, int to, bool fromClient);
+
+    int serverPort_;
+    int delay_;
+    int listener_ = -1;
+    int port_ = 0;
+    std::atomic<bool> stopping_{false};
+    std::atomic<long> requests_{0};
+    std::thread acceptor_;
+    std::vector<std::thread> relays_;
+    std::vector<int> sockets_;
+};
