@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -101,6 +102,8 @@ void TForm3::Guarded(Handler handler) {
         handler();
     } catch (const std::exception& error) {
         ShowError(error);
+    } catch (...) {
+        ShowError(std::runtime_error("Errore sconosciuto"));
     }
 }
 
@@ -140,7 +143,15 @@ void TForm3::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void TForm3::FormCloseQuery() { ListaComuni.reset(); }
+void TForm3::FormCloseQuery() {
+    // A close asked for from inside a refresh (the system logging off while a
+    // message box shows) releases the list only when the refresh is over.
+    if (refreshing_) {
+        releaseListAfterRefresh_ = true;
+        return;
+    }
+    ListaComuni.reset();
+}
 
 void TForm3::FormShow() { DiscoverConfigDatabase(); }
 
@@ -184,6 +195,11 @@ void TForm3::RunUpdate() {
         ShowMessage(QStringLiteral("Specificare il database da aggiornare"));
         return;
     }
+    refreshing_ = true;
+    const auto refreshOver = qScopeGuard([this] {
+        refreshing_ = false;
+        if (std::exchange(releaseListAfterRefresh_, false)) ListaComuni.reset();
+    });
     if (IBDatabaseConfig.Connected()) IBDatabaseConfig.Close();
     IBDatabaseConfig.SetDatabaseName(ToLocal(Edit1->text()));
     IBDatabaseConfig.Open();

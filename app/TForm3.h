@@ -104,4 +104,6 @@ private:
     FormServices services_;
     QString title_;
     bool shown_ = false;
+    bool refreshing_ = false;
+    bool releaseListAfterRefresh_ = false;
 };

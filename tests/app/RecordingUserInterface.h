@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+#include <functional>
+#include <utility>
 #include <optional>
 #include <vector>
 
@@ -17,9 +19,12 @@ public:
         QString text;
     };
     std::vector<Box> boxes;
+    // Runs while a message box shows, as a person or the system might act then.
+    std::function<void()> whileShown;
 
     void ShowMessage(QWidget*, const QString& title, const QString& text) override {
         boxes.push_back({false, title, text});
+        if (whileShown) std::exchange(whileShown, nullptr)();
     }
     void ShowError(QWidget*, const QString& title, const QString& text) override {
         boxes.push_back({true, title, text});

@@ -187,6 +187,18 @@ TEST_F(TForm3Test, ARefusedMunicipalityCostsOnlyItsRowAndOneMessage) {
     EXPECT_EQ(database.Count("COMUNI where CODICE = 'A075'"), 1);  // the record after it
 }
 
+TEST_F(TForm3Test, AskedToCloseDuringARefreshTheWindowFinishesItFirst) {
+    ConfigDatabase database(Variant::RefusingTrigger);
+    database.Run("insert into RIFIUTATI values ('M204');");  // Zungri, the first row written
+    UseDatabase(database);
+    messages.whileShown = [this] { form->close(); };  // as when the system logs off under the box
+    form->Button1->click();
+    EXPECT_THAT(messages.Texts(), ElementsAre("ZUNGRI", "Aggiornamento Completato"));
+    EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities + kForeignStates - 1));
+    EXPECT_FALSE(form->ListaComuni);
+    EXPECT_FALSE(form->isVisible());
+}
+
 TEST_F(TForm3Test, EveryMunicipalityRefusedShowsEachNameThenKeepsTheOldRows) {
     ConfigDatabase database(Variant::MissingComune);
     database.Run("insert into COMUNI (CODICE, PROVINCIA) values ('X999', 'XX');");
