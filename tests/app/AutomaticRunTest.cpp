@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/QtTestApplication.h"
 #include "app/RecordingUserInterface.h"
 #include "app/TForm3.h"
 #include "fixtures/ConfigDatabase.h"
@@ -24,12 +25,7 @@ const char* kNotFound = "Database di configurazione non trovato! Selezionare il 
 // file beside the program names a database on the loopback server.
 class AutomaticRunTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "app_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
 
     void SetUp() override {
         if (!ConfigDatabase::ServerAvailable()) GTEST_SKIP() << "the loopback test server is not running";

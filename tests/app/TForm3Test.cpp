@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "app/QtTestApplication.h"
 #include "app/RecordingUserInterface.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
@@ -31,15 +32,19 @@ const size_t kMunicipalities = ReadMunicipalityList(EmbeddedComuni()).size();
 constexpr size_t kForeignStates = 257;
 const QString kTitle = QStringLiteral("Aggiornacomuni");
 
+// Records the order in which rows reach COMUNI.
+const char* kArrivalLog =
+    "create table ARRIVI (N integer, CODICE varchar(4));\n"
+    "create generator ARRIVO;\n"
+    "set term ^ ;\n"
+    "create trigger COMUNI_ARRIVO for COMUNI after insert as begin\n"
+    "  insert into ARRIVI values (gen_id(ARRIVO, 1), new.CODICE); end^\n"
+    "set term ; ^";
+
 // The window on a platform double, with recorded boxes and a scripted dialog.
 class TForm3Test : public testing::Test {
 protected:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "app_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
+    static void SetUpTestSuite() { EnsureQApplication(); }
 
     void SetUp() override {
         form = std::make_unique<TForm3>(FormServices{platform, messages, dialog, "plinthova"});
@@ -100,14 +105,7 @@ TEST_F(TForm3Test, OpensInTheManualStateWithItsControlsInPlace) {
 
 TEST_F(TForm3Test, AFullRefreshWritesEveryRowInOrderThenCloses) {
     ConfigDatabase database;
-    database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');\n"
-                 // Records the order rows arrive in.
-                 "create table ARRIVI (N integer, CODICE varchar(4));\n"
-                 "create generator ARRIVO;\n"
-                 "set term ^ ;\n"
-                 "create trigger COMUNI_ARRIVO for COMUNI after insert as begin\n"
-                 "  insert into ARRIVI values (gen_id(ARRIVO, 1), new.CODICE); end^\n"
-                 "set term ; ^");
+    database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');\n" + std::string(kArrivalLog));
     UseDatabase(database);
     form->Button1->click();
 
@@ -248,15 +246,6 @@ TEST_F(TForm3Test, ClosingBeforeAnyRefreshReleasesTheListQuietly) {
     EXPECT_FALSE(form->ListaComuni);
     EXPECT_TRUE(messages.boxes.empty());
 }
-
-// Records the order in which rows reach COMUNI.
-const char* kArrivalLog =
-    "create table ARRIVI (N integer, CODICE varchar(4));\n"
-    "create generator ARRIVO;\n"
-    "set term ^ ;\n"
-    "create trigger COMUNI_ARRIVO for COMUNI after insert as begin\n"
-    "  insert into ARRIVI values (gen_id(ARRIVO, 1), new.CODICE); end^\n"
-    "set term ; ^";
 
 // Lists around the batch size: rows are written a block at a time, the last block shorter.
 struct BatchCase {
