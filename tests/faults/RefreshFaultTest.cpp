@@ -1,0 +1,413 @@
+// The refresh under faults of the server, the network, the database file and
+// the login: whatever happens, the program goes on running (or ends cleanly),
+// the user sees a box that says what went wrong, and table COMUNI holds either
+// its complete old rows or the complete new content. Each test has a Firebird
+// server of its own, which it may kill and start again.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "app/RecordingUserInterface.h"
+#include "app/TForm3.h"
+#include "data/EmbeddedComuni.h"
+#include "data/ForeignStates.h"
+#include "data/MunicipalityList.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "faults/PrivateServer.h"
+#include "faults/TcpProxy.h"
+#include "support/CaseName.h"
+#include "support/FakePlatform.h"
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+namespace {
+
+const QString kTitle = QStringLiteral("Aggiornacomuni");
+const TListaComuni kList = ReadMunicipalityList(EmbeddedComuni());
+const int kMunicipalities = static_cast<int>(kList.size());
+constexpr int kWatchdogSeconds = 120;
+
+const char* const kSchema =
+    "CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(35),\n"
+    "  CAP VARCHAR(5), PREFISSO VARCHAR(6));\n"
+    "COMMIT;\n"
+    "INSERT INTO COMUNI (CODICE, PROVINCIA, COMUNE, CAP) VALUES ('X001', 'AA', 'VECCHIO UNO', '00001');\n"
+    "INSERT INTO COMUNI (CODICE, PROVINCIA, COMUNE, CAP) VALUES ('X002', 'BB', 'VECCHIO DUE', '00002');\n"
+    "INSERT INTO COMUNI (CODICE, PROVINCIA, COMUNE, CAP) VALUES ('X003', 'CC', 'VECCHIO TRE', '00003');\n";
+
+// The rows seeded before each run, as Rows() gives them: what a failed
+// refresh must leave behind.
+const std::vector<std::string> kOldRows = {"X001|AA|VECCHIO UNO|00001", "X002|BB|VECCHIO DUE|00002",
+                                           "X003|CC|VECCHIO TRE|00003"};
+
+// Everything a successful refresh writes, as Rows() gives it.
+std::vector<std::string> NewContent() {
+    std::vector<std::string> rows;
+    for (const TComune& record : kList) {
+        rows.push_back(record.CodFisc + "|" + record.provincia + "|" + record.Comune + "|" + record.Cap);
+    }
+    for (const ForeignState& state : ForeignStates) rows.push_back(std::string(state.code) + "|EE|" + state.name + "|");
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::string FirstDifference(const std::vector<std::string>& actual, const std::vector<std::string>& expected) {
+    const auto [a, e] = std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+    return "rows " + std::to_string(actual.size()) + ", expected " + std::to_string(expected.size()) +
+           "; first difference: " + (a == actual.end() ? "(end)" : *a) + " instead of " +
+           (e == expected.end() ? "(end)" : *e);
+}
+
+// A trigger that, the first time it fires, bumps generator STALLED and keeps
+// the server busy for up to 30 s: a window for KillWhenStalled. On the deletion…
+const char* const kStallDeletion =
+    "CREATE GENERATOR STALLED;\n"
+    "SET TERM ^ ;\n"
+    "CREATE TRIGGER STALL_DELETION FOR COMUNI BEFORE DELETE AS\n"
+    "DECLARE STARTED TIMESTAMP;\n"
+    "BEGIN\n"
+    "  IF (GEN_ID(STALLED, 1) = 1) THEN BEGIN\n"
+    "    STARTED = CAST('NOW' AS TIMESTAMP);\n"
+    "    WHILE (DATEDIFF(MILLISECOND FROM STARTED TO CAST('NOW' AS TIMESTAMP)) < 30000) DO BEGIN END\n"
+    "  END\n"
+    "END^\n"
+    "SET TERM ; ^\n";
+// …and on the commit of a transaction that wrote rows into COMUNI.
+const char* const kStallCommit =
+    "CREATE GENERATOR STALLED;\n"
+    "SET TERM ^ ;\n"
+    "CREATE TRIGGER MARK_WRITTEN FOR COMUNI AFTER INSERT AS\n"
+    "DECLARE IGNORED INTEGER;\n"
+    "BEGIN\n"
+    "  IGNORED = RDB$SET_CONTEXT('USER_TRANSACTION', 'COMUNI_WRITTEN', 1);\n"
+    "END^\n"
+    "CREATE TRIGGER STALL_COMMIT ON TRANSACTION COMMIT AS\n"
+    "DECLARE STARTED TIMESTAMP;\n"
+    "BEGIN\n"
+    "  IF (RDB$GET_CONTEXT('USER_TRANSACTION', 'COMUNI_WRITTEN') IS NOT NULL AND GEN_ID(STALLED, 1) = 1) THEN BEGIN\n"
+    "    STARTED = CAST('NOW' AS TIMESTAMP);\n"
+    "    WHILE (DATEDIFF(MILLISECOND FROM STARTED TO CAST('NOW' AS TIMESTAMP)) < 30000) DO BEGIN END\n"
+    "  END\n"
+    "END^\n"
+    "SET TERM ; ^\n";
+const char* const kDropStalls =
+    "SET TERM ^ ;\n"
+    "EXECUTE BLOCK AS BEGIN\n"
+    "  IF (EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'STALL_DELETION')) THEN\n"
+    "    EXECUTE STATEMENT 'DROP TRIGGER STALL_DELETION';\n"
+    "  IF (EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'STALL_COMMIT')) THEN\n"
+    "    EXECUTE STATEMENT 'DROP TRIGGER STALL_COMMIT';\n"
+    "END^\n"
+    "SET TERM ; ^\n";
+
+// Rows whose CODICE is listed in table RIFIUTATI are refused.
+const char* const kRefusingTrigger =
+    "CREATE TABLE RIFIUTATI (CODICE VARCHAR(4));\n"
+    "CREATE EXCEPTION RIGA_RIFIUTATA 'riga rifiutata';\n"
+    "SET TERM ^ ;\n"
+    "CREATE TRIGGER COMUNI_RIFIUTA FOR COMUNI BEFORE INSERT AS\n"
+    "BEGIN\n"
+    "  IF (EXISTS (SELECT 1 FROM RIFIUTATI WHERE CODICE = NEW.CODICE)) THEN EXCEPTION RIGA_RIFIUTATA;\n"
+    "END^\n"
+    "SET TERM ; ^\n";
+
+// Ends the test process when a test outlives kWatchdogSeconds: a fault that
+// froze the window fails the test instead of hanging the suite.
+class Watchdog {
+public:
+    Watchdog()
+        : thread_([this] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!done_changed_.wait_for(lock, std::chrono::seconds(kWatchdogSeconds), [this] { return done_; })) {
+                  std::fprintf(stderr, "watchdog: the test ran for %d s; the window froze\n", kWatchdogSeconds);
+                  std::_Exit(3);
+              }
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        done_changed_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable done_changed_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// Kills the server from a thread of its own as soon as a stalling trigger has
+// started (generator STALLED above 0), while the window's thread waits for
+// the server's answer. Gives up after 30 s.
+class KillWhenStalled {
+public:
+    KillWhenStalled(PrivateServer& server, const std::string& database)
+        : thread_([this, &server, database] {
+              for (int i = 0; i < 300 && !stop_; ++i) {
+                  try {
+                      const std::string output = server.Isql(
+                          database, "SET HEADING OFF;\nSELECT GEN_ID(STALLED, 0) FROM RDB$DATABASE;");
+                      if (std::atol(output.c_str() + output.find_first_not_of(" \r\n")) > 0) {
+                          server.Kill();
+                          killed_ = true;
+                          return;
+                      }
+                  } catch (const std::exception&) {
+                      // The server may be busy starting the stall; look again.
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+              }
+          }) {}
+    ~KillWhenStalled() { Finish(); }
+    // Stops looking; whether the server was killed.
+    bool Finish() {
+        stop_ = true;
+        if (thread_.joinable()) thread_.join();
+        return killed_;
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> killed_{false};
+    std::thread thread_;
+};
+
+// Another connection with a transaction that holds rows of COMUNI until it goes.
+class RowHolder {
+public:
+    RowHolder(const std::string& connection, const std::string& password, const std::string& sql) {
+        database_.SetDatabaseName(connection);
+        database_.SetParams({"user_name=SYSDBA", "password=" + password});
+        database_.Open();
+        transaction_.Start();
+        db::Statement statement(database_, transaction_);
+        statement.SetSql(sql);
+        statement.ExecQuery();
+    }
+    ~RowHolder() {
+        transaction_.Rollback();
+        database_.Close();
+    }
+
+private:
+    db::Database database_;
+    db::Transaction transaction_{database_};
+};
+
+// The window on a platform double, with recorded boxes, pointed at a
+// database with three old rows on a private server.
+class RefreshFaultTest : public testing::Test {
+public:
+    static void SetUpTestSuite() {
+        static int argc = 1;
+        static char name[] = "fault_tests";
+        static char* argv[] = {name, nullptr};
+        if (!QApplication::instance()) new QApplication(argc, argv);
+    }
+
+    void SetUp() override {
+        watchdog = std::make_unique<Watchdog>();
+        server = std::make_unique<PrivateServer>();
+        CreateDatabase(server->Folder() + "/config.fdb");
+        Install();
+        form = std::make_unique<TForm3>(FormServices{platform, messages, dialog, "plinthova"});
+        form->show();
+        UseDatabase(databasePath);
+    }
+
+    void TearDown() override {
+        for (const auto& box : messages.boxes) {
+            EXPECT_FALSE(box.text.contains(QString::fromStdString(server->Password()))) << box.text.toStdString();
+            if (!loginPassword.empty()) {
+                EXPECT_FALSE(box.text.contains(QString::fromStdString(loginPassword))) << box.text.toStdString();
+            }
+        }
+        form.reset();
+        holder.reset();
+        proxy.reset();
+        if (!immutableFile.empty()) std::system(("chattr -i '" + immutableFile + "'").c_str());
+        if (!mountPoint.empty()) std::system(("umount -l '" + mountPoint + "'").c_str());
+        server.reset();
+        watchdog.reset();
+    }
+
+    // Sets up the platform before the window is created.
+    virtual void Install() {}
+
+    void CreateDatabase(const std::string& path) {
+        databasePath = path;
+        server->CreateDatabase(path, kSchema);
+    }
+
+    std::string Connection() const { return server->Endpoint() + ":" + databasePath; }
+
+    void UseDatabase(const std::string& path) {
+        databasePath = path;
+        form->Edit1->setText(QString::fromStdString(Connection()));
+        form->IBDatabaseConfig.SetParams({"user_name=SYSDBA", "password=" + server->Password()});
+    }
+
+    void UseLogin(const std::string& user, const std::string& password) {
+        loginPassword = password;
+        form->IBDatabaseConfig.SetParams({"user_name=" + user, "password=" + password});
+    }
+
+    void Run(const std::string& sql) const { server->Isql(databasePath, sql); }
+
+    // COMUNI's rows as "CODICE|PROVINCIA|COMUNE|CAP", NULL as empty, in code order.
+    std::vector<std::string> Rows() const {
+        const std::string output = server->Isql(
+            databasePath,
+            "SET HEADING OFF;\n"
+            "SELECT CODICE || '|' || COALESCE(PROVINCIA, '') || '|' || COALESCE(COMUNE, '') || '|' ||"
+            " COALESCE(CAP, '') FROM COMUNI;");
+        std::vector<std::string> rows;
+        size_t start = 0;
+        while (start < output.size()) {
+            size_t end = output.find('\n', start);
+            if (end == std::string::npos) end = output.size();
+            std::string line = output.substr(start, end - start);
+            line.erase(line.find_last_not_of(" \r") + 1);
+            if (!line.empty()) rows.push_back(line);
+            start = end + 1;
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+
+    // Runs `action` once, when ProgressBar1 first reaches `value`: a moment
+    // in the middle of a pass.
+    void WhenProgressReaches(int value, std::function<void()> action) {
+        QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form->ProgressBar1,
+                         [value, action, done = false](int now) mutable {
+                             if (done || now < value) return;
+                             done = true;
+                             action();
+                         });
+    }
+
+    void Refresh() { form->Button1->click(); }
+
+    bool ControlsEnabled() const {
+        return form->Edit1->isEnabled() && form->SpeedButton1->isEnabled() && form->Button1->isEnabled();
+    }
+
+    // One standard error box that holds `text`, and the window as it was.
+    void ExpectFailure(const std::string& text) {
+        ASSERT_EQ(messages.boxes.size(), 1u) << messages.boxes.back().text.toStdString();
+        const auto& box = messages.boxes[0];
+        EXPECT_TRUE(box.error);
+        EXPECT_EQ(box.title, kTitle);
+        EXPECT_THAT(box.text.toStdString(), HasSubstr(text));
+        EXPECT_TRUE(box.text.endsWith(".")) << box.text.toStdString();
+        EXPECT_TRUE(form->isVisible());
+        EXPECT_TRUE(ControlsEnabled());
+        EXPECT_EQ(form->Edit1->text().toStdString(), Connection());
+    }
+
+    void ExpectCompleted() {
+        ASSERT_FALSE(messages.boxes.empty());
+        EXPECT_FALSE(messages.boxes.back().error);
+        EXPECT_EQ(messages.boxes.back().text, "Aggiornamento Completato");
+        EXPECT_FALSE(form->isVisible());
+    }
+
+    void ExpectNewContent() {
+        static const std::vector<std::string> expected = NewContent();
+        const auto rows = Rows();
+        EXPECT_TRUE(rows == expected) << FirstDifference(rows, expected);
+    }
+
+    std::unique_ptr<Watchdog> watchdog;
+    std::unique_ptr<PrivateServer> server;
+    std::string databasePath;
+    std::string loginPassword;
+    FakePlatform platform;
+    RecordingMessages messages;
+    ScriptedFileDialog dialog;
+    std::unique_ptr<TForm3> form;
+    std::unique_ptr<RowHolder> holder;
+    std::unique_ptr<TcpProxy> proxy;
+    std::string immutableFile;
+    std::string mountPoint;
+};
+
+// ---- The server killed, then started again ----
+
+enum class Moment { Deletion, Municipalities, ForeignStates, Commit };
+
+struct KillCase {
+    const char* name;
+    Moment moment;
+};
+
+const KillCase kKillCases[] = {
+    {"DuringTheDeletion", Moment::Deletion},
+    {"AmongTheMunicipalities", Moment::Municipalities},
+    {"AmongTheForeignStates", Moment::ForeignStates},
+    {"AtTheCommit", Moment::Commit},
+};
+
+class ServerKilledTest : public RefreshFaultTest, public testing::WithParamInterface<KillCase> {};
+
+TEST_P(ServerKilledTest, KeepsTheOldRowsAndTheNextRunSucceedsOnceTheServerIsBack) {
+    std::atomic<bool> killed{false};
+    std::unique_ptr<KillWhenStalled> killer;
+    const auto kill = [this, &killed] {
+        server->Kill();
+        killed = true;
+    };
+    switch (GetParam().moment) {
+        case Moment::Deletion:
+            Run(kStallDeletion);
+            killer = std::make_unique<KillWhenStalled>(*server, databasePath);
+            break;
+        case Moment::Municipalities:
+            WhenProgressReaches(kMunicipalities / 2, kill);
+            break;
+        case Moment::ForeignStates:
+            WhenProgressReaches(kMunicipalities + 100, kill);
+            break;
+        case Moment::Commit:
+            Run(kStallCommit);
+            killer = std::make_unique<KillWhenStalled>(*server, databasePath);
+            break;
+    }
+    Refresh();
+    if (killer) killed = killer->Finish();
+    ASSERT_TRUE(killed);
+    ExpectFailure("connection");
+
+    server->Restart();
+    EXPECT_EQ(Rows(), kOldRows);
+    Run(kDropStalls);
+    Refresh();
+    ExpectCompleted();
+    ExpectNewContent();
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, ServerKilledTest, testing::ValuesIn(kKillCases), CaseName());
+
+}  // namespace
