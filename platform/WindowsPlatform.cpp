@@ -137,8 +137,23 @@ std::string WindowsPlatform::CurrentDirectory() const {
 
 bool WindowsPlatform::FileExists(const std::string& path) const {
     if (path.empty()) return false;
-    DWORD attributes = GetFileAttributesW(ToWide(path).c_str());
-    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    const std::wstring widePath = ToWide(path);
+    DWORD attributes = GetFileAttributesW(widePath.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return false;
+    if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+        // GetFileAttributesW describes a symbolic link itself, so a dangling
+        // link, or a file link to a folder, would pass for a file; opening the
+        // path follows the link to what it leads to.
+        HANDLE file = CreateFileW(widePath.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                  nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        BY_HANDLE_FILE_INFORMATION target{};
+        const BOOL known = GetFileInformationByHandle(file, &target);
+        CloseHandle(file);
+        if (!known) return false;
+        attributes = target.dwFileAttributes;
+    }
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 std::optional<RegistryText> WindowsPlatform::ReadInstallLocation(const std::string& keyPath) const {
