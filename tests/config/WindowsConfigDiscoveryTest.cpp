@@ -1,0 +1,167 @@
+// FindConfigDatabase through the real Windows platform, with the installations'
+// own file places and uninstall entries made on the system for each row. Runs
+// only on a disposable system (the Wine leg's private prefix): it writes to
+// C:\, to the Windows folder and to HKEY_LOCAL_MACHINE.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "config/ConfigDiscovery.h"
+#include "platform/WindowsPlatform.h"
+#include "platform/WindowsScratchSystem.h"
+#include "support/CaseName.h"
+#include "support/RecordingConnection.h"
+
+namespace {
+
+using windows_test::RegistryTextBytes;
+using windows_test::RegistryView;
+
+const std::string kDefaultPassword = "plinthova";
+
+struct FileSpec {
+    const wchar_t* path;  // environment references such as %WINDIR% are expanded
+    const char* bytes;    // nullptr: a folder of that name
+};
+
+struct KeySpec {
+    const wchar_t* name;  // under ...\CurrentVersion\Uninstall
+    RegistryView view;
+    std::optional<DWORD> type;  // nullopt: no "InstallLocation"
+    std::string bytes;
+};
+
+struct DiscoveryRow {
+    const char* name;
+    std::vector<FileSpec> files;
+    std::vector<KeySpec> keys;
+    ConfigSource source;
+    std::optional<std::string> databaseName;          // nullopt: not set
+    std::optional<std::string> databaseNameOnVersion5;  // where Windows XP gives another name
+    bool raises = false;                                // InstallLocationError
+};
+
+void PrintTo(const DiscoveryRow& row, std::ostream* out) { *out << row.name; }
+
+KeySpec Location(const wchar_t* name, DWORD type, const std::wstring& text,
+                 RegistryView view = RegistryView::Bits32) {
+    return KeySpec{name, view, type, RegistryTextBytes(text)};
+}
+
+const char kZorvSettings[] = "[Database]\r\nFile=CONFIG.GDB\r\n";
+
+const DiscoveryRow kRows[] = {
+    {"ZorvOrvantoSettingsOnDriveC",
+     {{L"C:\\Zorv\\Orvanto\\config.ini", kZorvSettings}},
+     {},
+     ConfigSource::ZorvOrvanto,
+     "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB",
+     "C:\\Zorv\\Orvanto\\database\\CONFIG.GDB"},
+    {"SettingsFileBeatsUninstallEntry",
+     {{L"C:\\Zorv\\Orvanto\\config.ini", kZorvSettings}},
+     {Location(L"Orvanto_is1", REG_SZ, L"C:\\Apps\\Orvanto\\")},
+     ConfigSource::ZorvOrvanto,
+     "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB",
+     "C:\\Zorv\\Orvanto\\database\\CONFIG.GDB"},
+    {"FolderNamedLikeTheSettingsFileIsPassedOver",
+     {{L"C:\\Zorv\\Orvanto\\config.ini", nullptr},
+      {L"C:\\Quandrel\\config.ini", "[Database]\r\nFile=D:\\Quandrel\\\r\nhost=srv\r\n"}},
+     {},
+     ConfigSource::Quandrel,
+     "srv:D:\\Quandrel\\database\\config.fdb",
+     std::nullopt},
+    {"OrvantoEntryReadsTheSettingsInItsInstallLocation",
+     {{L"C:\\Apps\\Orvanto\\config.ini", "[Database]\r\nhost=srv\r\nFile=D:\\Db\\CONFIG.GDB\r\n"}},
+     {Location(L"Orvanto_is1", REG_SZ, L"C:\\Apps\\Orvanto\\")},
+     ConfigSource::OrvantoUninstall,
+     "srv:D:\\Db\\CONFIG.GDB",
+     std::nullopt},
+    {"MorvessaExpandableLocationIsUsedUnexpanded",
+     {},
+     {Location(L"Morvessa_is1", REG_EXPAND_SZ, L"%ProgramFiles%\\Morvessa\\")},
+     ConfigSource::MorvessaUninstall,
+     "localhost:%ProgramFiles%\\Morvessa\\Database\\config.fdb",
+     std::nullopt},
+    {"QuandrelEntryWithoutLocationReadsTheWindowsFolder",
+     {{L"%WINDIR%\\config.ini", "[Database]\r\nFile=E:\\Quandrel\\\r\n"}},
+     {KeySpec{L"Quandrel_is1", RegistryView::Bits32, std::nullopt, ""}},
+     ConfigSource::QuandrelUninstall,
+     "E:\\Quandrel\\database\\config.fdb",
+     std::nullopt},
+    {"OrvantoLocationThatIsNoTextRaises",
+     {},
+     {KeySpec{L"Orvanto_is1", RegistryView::Bits32, REG_DWORD, std::string("\x01\0\0\0", 4)}},
+     ConfigSource::None,
+     std::nullopt,
+     std::nullopt,
+     true},
+    {"EntryOnlyInThe64BitViewIsNoSource",
+     {},
+     {Location(L"Orvanto_is1", REG_SZ, L"C:\\Apps\\Orvanto\\", RegistryView::Bits64)},
+     ConfigSource::None,
+     std::nullopt,
+     std::nullopt},
+};
+
+std::wstring Expanded(const wchar_t* path) {
+    wchar_t buffer[MAX_PATH];
+    DWORD length = ExpandEnvironmentStringsW(path, buffer, MAX_PATH);
+    return length > 0 && length <= MAX_PATH ? std::wstring(buffer) : std::wstring(path);
+}
+
+class WindowsConfigDiscoveryTest : public ::testing::TestWithParam<DiscoveryRow> {
+protected:
+    void SetUp() override {
+        AC_REQUIRE_DISPOSABLE_SYSTEM();
+        // Started from an empty folder, so the current-directory sources stay out.
+        directory_.emplace(files_.MakeTemporaryFolder());
+        for (const char* place : {"C:\\Zorv\\Orvanto\\config.ini", "C:\\Programmi\\Zorv\\Orvanto\\config.ini",
+                                  "C:\\Morvessa\\config.ini", "C:\\Quandrel\\config.ini"}) {
+            ASSERT_FALSE(platform_.FileExists(place)) << place << " exists already";
+        }
+        for (const char* entry : {"Orvanto_is1", "Morvessa_is1", "Quandrel_is1"}) {
+            ASSERT_FALSE(platform_.ReadInstallLocation(
+                std::string("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\") + entry))
+                << entry << " exists already";
+        }
+    }
+
+    windows_test::ScratchFiles files_;
+    std::optional<windows_test::CurrentDirectoryScope> directory_;
+    std::vector<std::unique_ptr<windows_test::ScratchUninstallKey>> keys_;
+    WindowsPlatform platform_;
+    RecordingConnection db_;
+};
+
+TEST_P(WindowsConfigDiscoveryTest, FindsTheInstallationOnTheSystem) {
+    const DiscoveryRow& row = GetParam();
+    for (const FileSpec& file : row.files) {
+        if (file.bytes == nullptr) {
+            files_.MakeFolder(Expanded(file.path));
+        } else {
+            files_.WriteFile(Expanded(file.path), file.bytes);
+        }
+    }
+    for (const KeySpec& spec : row.keys) {
+        keys_.push_back(std::make_unique<windows_test::ScratchUninstallKey>(spec.name, spec.view));
+        if (spec.type) keys_.back()->SetInstallLocation(*spec.type, spec.bytes);
+    }
+
+    if (row.raises) {
+        EXPECT_THROW(FindConfigDatabase(db_, platform_, kDefaultPassword), InstallLocationError);
+        EXPECT_TRUE(db_.calls.empty());
+        return;
+    }
+    EXPECT_EQ(static_cast<int>(FindConfigDatabase(db_, platform_, kDefaultPassword)), static_cast<int>(row.source));
+    const bool version5 = platform_.OsMajorVersion() <= 5 && row.databaseNameOnVersion5;
+    EXPECT_EQ(db_.databaseName, version5 ? row.databaseNameOnVersion5 : row.databaseName);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WindowsConfigDiscoveryTest, ::testing::ValuesIn(kRows), CaseName());
+
+}  // namespace
