@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick xauth
   clang libclang-rt-14-dev
   procps psmisc
+  g++-mingw-w64-x86-64-posix wine wine64
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

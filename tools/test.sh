@@ -10,4 +10,5 @@ bash tools/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j2
+bash windows/test-under-wine.sh
 bash fuzz/run.sh
