@@ -113,7 +113,10 @@ void DelayProxy::Relay(int from, int to, bool fromClient) {
     while (true) {
         const ssize_t n = recv(from, buffer, sizeof buffer, 0);
         if (n <= 0) break;
-        if (fromClient) ++requests_;
+        // A round trip is a turn of the conversation: the client speaking after
+        // the server did (a request split over several reads counts once).
+        if (fromClient && !clientSpokeLast_.exchange(true)) ++requests_;
+        if (!fromClient) clientSpokeLast_ = false;
         std::lock_guard<std::mutex> lock(mutex);
         queue.push_back({Clock::now() + std::chrono::milliseconds(delay_), std::string(buffer, static_cast<size_t>(n))});
         ready.notify_one();

@@ -7,7 +7,7 @@
 
 // A TCP proxy on loopback that holds every packet for a set time in each
 // direction, to play a slow network between the client and the server. It
-// counts the client's requests (each read from the client side is one send).
+// counts round trips: the times the client speaks after the server did.
 class DelayProxy {
 public:
     DelayProxy(int serverPort, int delayMilliseconds);
@@ -17,7 +17,10 @@ public:
 
     int Port() const { return port_; }
     long Requests() const { return requests_; }
-    void ResetCount() { requests_ = 0; }
+    void ResetCount() {
+        requests_ = 0;
+        clientSpokeLast_ = false;
+    }
 
 private:
     void AcceptLoop();
@@ -29,6 +32,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<long> requests_{0};
+    std::atomic<bool> clientSpokeLast_{false};
     std::thread acceptor_;
     std::vector<std::thread> relays_;
     std::vector<int> sockets_;

@@ -4,12 +4,15 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target ac_bench AggiornaComuni
-server=build/test-server
-bash tests/fixtures/firebird-server.sh start "$server"
-trap 'bash tests/fixtures/firebird-server.sh stop "$server"' EXIT
-QT_QPA_PLATFORM=offscreen build/ac_bench
-xvfb-run -a bash -c '
+cmake --build build -j"$(nproc)" --target ac_bench ac_bench_network AggiornaComuni
+# A server of the benchmarks' own, so a test run can't stop it under them.
+export AC_TEST_SERVER_DIR=$PWD/build/bench-server
+bash tests/fixtures/firebird-server.sh start "$AC_TEST_SERVER_DIR"
+trap 'bash tests/fixtures/firebird-server.sh stop "$AC_TEST_SERVER_DIR"' EXIT
+export QT_QPA_PLATFORM=offscreen
+build/ac_bench
+build/ac_bench_network
+QT_QPA_PLATFORM= xvfb-run -a bash -c '
   for i in 1 2 3 4 5; do
     start=$(date +%s%N)
     build/AggiornaComuni & pid=$!
