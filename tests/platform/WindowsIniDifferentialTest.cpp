@@ -96,7 +96,7 @@ std::vector<Row> Corpus() {
         // Comments, repeats and stray lines.
         {"CommentLineIsNoKey", "[Database]\r\n;File=commented\r\n", ansi, "Database", "File", nullptr},
         {"IndentedCommentLineIsNoKey", "[Database]\r\n  ;File=commented\r\n", ansi, "Database", "File", nullptr},
-        {"HashLineNamesAnotherKey", "[Database]\r\n#File=commented\r\n", ansi, "Database", "File", nullptr},
+        {"HashLineIsAnotherKeyNotACommentedOne", "[Database]\r\n#File=commented\r\n", ansi, "Database", "File", nullptr},
         {"SemicolonAfterAValueStaysInIt", "[Database]\r\nuser=u ; the user\r\n", ansi, "Database", "user",
          L"u ; the user"},
         {"CommentedSectionHidesNothing", "[Database]\r\nhost=h\r\n;[Other]\r\nFile=x\r\n", ansi, "Database", "File",

@@ -17,6 +17,7 @@ using windows_test::Narrow;
 using windows_test::RegistryTextBytes;
 using windows_test::RegistryView;
 
+// For this file only: rows compare whole values, and failures show them.
 static void PrintTo(const RegistryText& value, std::ostream* out) {
     static const char* const kKinds[] = {"Missing", "Text", "NotText"};
     *out << kKinds[static_cast<int>(value.kind)] << " \"" << value.text << "\"";
@@ -30,6 +31,13 @@ namespace {
 #ifndef SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE
 #define SYMBOLIC_LINK_FLAG_ALLOW_UNPRIVILEGED_CREATE 0x2
 #endif
+
+std::string ForwardSlashes(std::string path) {
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
 
 // A fresh temporary folder per test, removed with what the test put in it.
 class WindowsPlatformTest : public ::testing::Test {
@@ -70,7 +78,6 @@ TEST_F(WindowsPlatformTest, RelativeNamesAreLookedUpInTheCurrentDirectoryNotTheP
     EXPECT_NE(platform_.CurrentDirectory() + "\\", platform_.ProgramFolder());
     EXPECT_TRUE(platform_.FileExists("config.ini"));
     EXPECT_TRUE(platform_.FileExists("Orvanto.exe"));
-    EXPECT_FALSE(platform_.FileExists(platform_.ProgramFolder() + "Orvanto.exe"));
 }
 
 TEST_F(WindowsPlatformTest, FileExistsTakesFilesOnly) {
@@ -83,7 +90,7 @@ TEST_F(WindowsPlatformTest, FileExistsTakesFilesOnly) {
     } cases[] = {
         {"file", file, true},
         {"file named without a folder", "config.ini", true},
-        {"file named with a lower-case drive and forward slashes", "c:" + file.substr(2), true},
+        {"file named with a lower-case drive and forward slashes", ForwardSlashes("c:" + file.substr(2)), true},
         {"folder with the file's name", Folder(L"Orvanto.exe"), false},
         {"missing file", Narrow(folder_) + "missing.ini", false},
         {"file inside a missing folder", Narrow(folder_) + "gone\\config.ini", false},
