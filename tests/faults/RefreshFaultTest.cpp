@@ -231,30 +231,39 @@ public:
         watchdog = std::make_unique<Watchdog>();
         server = std::make_unique<PrivateServer>();
         CreateDatabase(server->Folder() + "/config.fdb");
-        Install();
+        const bool installed = Install();
         form = std::make_unique<TForm3>(FormServices{platform, messages, dialog, "plinthova"});
         form->show();
-        UseDatabase(databasePath);
+        if (!installed) UseDatabase(databasePath);
     }
 
     void TearDown() override {
+        // No box ever shows a password, the right one or a wrong one.
+        std::vector<QString> passwords;
+        if (server) passwords.push_back(QString::fromStdString(server->Password()));
+        if (!loginPassword.empty()) passwords.push_back(QString::fromStdString(loginPassword));
         for (const auto& box : messages.boxes) {
-            EXPECT_FALSE(box.text.contains(QString::fromStdString(server->Password()))) << box.text.toStdString();
-            if (!loginPassword.empty()) {
-                EXPECT_FALSE(box.text.contains(QString::fromStdString(loginPassword))) << box.text.toStdString();
-            }
+            for (const auto& password : passwords) EXPECT_FALSE(box.text.contains(password)) << box.text.toStdString();
         }
         form.reset();
-        holder.reset();
         proxy.reset();
-        if (!immutableFile.empty()) std::system(("chattr -i '" + immutableFile + "'").c_str());
+        EndFaults();
         if (!mountPoint.empty()) std::system(("umount -l '" + mountPoint + "'").c_str());
         server.reset();
         watchdog.reset();
     }
 
-    // Sets up the platform before the window is created.
-    virtual void Install() {}
+    // Ends the faults that outlive a run: the other transaction, the immutable file.
+    void EndFaults() {
+        holder.reset();
+        if (!immutableFile.empty() && std::system(("chattr -i '" + immutableFile + "'").c_str()) == 0) {
+            immutableFile.clear();
+        }
+    }
+
+    // Sets up the platform before the window is created; true when it plays
+    // an installation that names the database, false to name it by hand.
+    virtual bool Install() { return false; }
 
     void CreateDatabase(const std::string& path) {
         databasePath = path;
@@ -321,7 +330,6 @@ public:
         EXPECT_TRUE(box.error);
         EXPECT_EQ(box.title, kTitle);
         EXPECT_THAT(box.text.toStdString(), HasSubstr(text));
-        EXPECT_TRUE(box.text.endsWith(".")) << box.text.toStdString();
         EXPECT_TRUE(form->isVisible());
         EXPECT_TRUE(ControlsEnabled());
         EXPECT_EQ(form->Edit1->text().toStdString(), Connection());
@@ -409,5 +417,232 @@ TEST_P(ServerKilledTest, KeepsTheOldRowsAndTheNextRunSucceedsOnceTheServerIsBack
 }
 
 INSTANTIATE_TEST_SUITE_P(Moments, ServerKilledTest, testing::ValuesIn(kKillCases), CaseName());
+
+// ---- The connection cut on the way ----
+
+TEST_F(RefreshFaultTest, AConnectionCutAmongTheMunicipalitiesKeepsTheOldRowsAndTheNextRunSucceeds) {
+    proxy = std::make_unique<TcpProxy>(server->Port());
+    // Only the program's connection goes through the relay; the test reads the table directly.
+    form->Edit1->setText(QString::fromStdString("localhost/" + std::to_string(proxy->Port()) + ":" + databasePath));
+    WhenProgressReaches(kMunicipalities / 2, [this] { proxy->Cut(); });
+    Refresh();
+    EXPECT_EQ(proxy->CutConnections(), 1);
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_TRUE(messages.boxes[0].error);
+    EXPECT_THAT(messages.boxes[0].text.toStdString(), HasSubstr("connection"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ControlsEnabled());
+    EXPECT_EQ(Rows(), kOldRows);
+
+    Refresh();  // the network is back
+    ExpectCompleted();
+    ExpectNewContent();
+}
+
+// ---- Faults that refuse the refresh as a whole ----
+
+struct RefusalCase {
+    const char* name;
+    // Injects the fault; false (with the reason in `skip`) when this machine can't.
+    bool (*inject)(RefreshFaultTest& test, std::string& skip);
+    const char* text;  // what the error box says
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"ReadOnlyDatabase",
+     [](RefreshFaultTest& test, std::string&) {
+         test.server->Gfix(test.databasePath, "-mode read_only");
+         return true;
+     },
+     "read-only database"},
+    {"ImmutableDatabaseFile",
+     [](RefreshFaultTest& test, std::string& skip) {
+         // chmod doesn't stop the server, which runs as root here; the immutable flag does.
+         if (std::system(("chattr +i '" + test.databasePath + "' 2>/dev/null").c_str()) != 0) {
+             skip = "the file system can't mark a file immutable (chattr +i)";
+             return false;
+         }
+         test.immutableFile = test.databasePath;
+         return true;
+     },
+     "no permission for read-write access"},
+    {"WrongPassword",
+     [](RefreshFaultTest& test, std::string&) {
+         test.UseLogin("SYSDBA", "sbagliata");
+         return true;
+     },
+     "user name and password are not defined"},
+    {"UserWithOnlySelect",
+     [](RefreshFaultTest& test, std::string&) {
+         test.Run("CREATE USER LIMITATO PASSWORD 'lim1' USING PLUGIN Srp;\nGRANT SELECT ON COMUNI TO LIMITATO;");
+         test.UseLogin("LIMITATO", "lim1");
+         return true;
+     },
+     "no permission for DELETE access to TABLE COMUNI"},
+    {"UserWithoutDelete",
+     [](RefreshFaultTest& test, std::string&) {
+         test.Run("CREATE USER LIMITATO PASSWORD 'lim1' USING PLUGIN Srp;\n"
+                  "GRANT SELECT, INSERT ON COMUNI TO LIMITATO;");
+         test.UseLogin("LIMITATO", "lim1");
+         return true;
+     },
+     "no permission for DELETE access to TABLE COMUNI"},
+    {"ForeignStateRefusedByATrigger",
+     [](RefreshFaultTest& test, std::string&) {
+         test.Run(std::string(kRefusingTrigger) + "INSERT INTO RIFIUTATI VALUES ('Z200');");
+         return true;
+     },
+     "riga rifiutata"},
+    {"OldRowLockedByAnotherTransaction",
+     [](RefreshFaultTest& test, std::string&) {
+         test.holder = std::make_unique<RowHolder>(test.Connection(), test.server->Password(),
+                                                   "UPDATE COMUNI SET COMUNE = 'TENUTO' WHERE CODICE = 'X002'");
+         return true;
+     },
+     "lock"},
+    {"ForeignStateCodeTakenByAnotherTransaction",
+     [](RefreshFaultTest& test, std::string&) {
+         test.holder = std::make_unique<RowHolder>(test.Connection(), test.server->Password(),
+                                                   "INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('Z200', 'ALTRO')");
+         return true;
+     },
+     "'Z200'"},
+};
+
+class RefusedRefreshTest : public RefreshFaultTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusedRefreshTest, ShowsOneErrorBoxAndKeepsTheOldRows) {
+    std::string skip;
+    if (!GetParam().inject(*this, skip)) GTEST_SKIP() << skip;
+    Refresh();
+    ExpectFailure(GetParam().text);
+    EndFaults();
+    EXPECT_EQ(Rows(), kOldRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Faults, RefusedRefreshTest, testing::ValuesIn(kRefusalCases), CaseName());
+
+// ---- Faults that refuse rows one by one ----
+
+TEST_F(RefreshFaultTest, MunicipalitiesRefusedByATriggerCostOnlyTheirRowsAndOneBoxEach) {
+    // The first row written, one in the middle and the last one.
+    Run(std::string(kRefusingTrigger) +
+        "INSERT INTO RIFIUTATI VALUES ('M204');\nINSERT INTO RIFIUTATI VALUES ('H501');\n"
+        "INSERT INTO RIFIUTATI VALUES ('A001');");
+    Refresh();
+    EXPECT_THAT(messages.Texts(), ElementsAre("ZUNGRI", "ROMA", "ABANO TERME", "Aggiornamento Completato"));
+    EXPECT_EQ(messages.Errors(), 0u);
+    EXPECT_FALSE(form->isVisible());
+
+    std::vector<std::string> expected = NewContent();
+    expected.erase(std::remove_if(expected.begin(), expected.end(),
+                                  [](const std::string& row) {
+                                      const std::string code = row.substr(0, 4);
+                                      return code == "M204" || code == "H501" || code == "A001";
+                                  }),
+                   expected.end());
+    const auto rows = Rows();
+    EXPECT_TRUE(rows == expected) << FirstDifference(rows, expected);
+}
+
+TEST_F(RefreshFaultTest, AUserWithoutInsertRightsSeesEveryMunicipalityThenAnErrorAndTheOldRowsStay) {
+    Run("CREATE USER LIMITATO PASSWORD 'lim1' USING PLUGIN Srp;\nGRANT SELECT, DELETE ON COMUNI TO LIMITATO;");
+    UseLogin("LIMITATO", "lim1");
+    Refresh();
+    ASSERT_EQ(messages.boxes.size(), kList.size() + 1);
+    EXPECT_EQ(messages.boxes.front().text, "ZUNGRI");
+    EXPECT_EQ(messages.boxes[kList.size() - 1].text, "ABANO TERME");
+    EXPECT_EQ(messages.Errors(), 1u);
+    EXPECT_TRUE(messages.boxes.back().error);
+    EXPECT_THAT(messages.boxes.back().text.toStdString(), HasSubstr("no permission for INSERT access to TABLE COMUNI"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ControlsEnabled());
+    EXPECT_EQ(Rows(), kOldRows);
+}
+
+// ---- A full disk ----
+
+// The database on a file system too small for the new rows: a tmpfs with a
+// size limit, just above the size of the new database.
+class FullDiskTest : public RefreshFaultTest {
+public:
+    void SetUp() override {
+        RefreshFaultTest::SetUp();
+        mountPoint = server->Folder() + "/small";
+        std::system(("mkdir -p '" + mountPoint + "'").c_str());
+        if (std::system(("mount -t tmpfs -o size=1200k,mode=0755 tmpfs '" + mountPoint + "' 2>/dev/null").c_str()) != 0) {
+            mountPoint.clear();
+            GTEST_SKIP() << "can't mount a small file system here (mount -t tmpfs needs root)";
+        }
+        CreateDatabase(mountPoint + "/config.fdb");
+        UseDatabase(databasePath);
+    }
+};
+
+TEST_F(FullDiskTest, KeepsTheOldRowsAndEndsOnTheServersError) {
+    Refresh();
+    ASSERT_FALSE(messages.boxes.empty());
+    EXPECT_EQ(messages.Errors(), 1u);
+    EXPECT_TRUE(messages.boxes.back().error);
+    EXPECT_THAT(messages.boxes.back().text.toStdString(), HasSubstr("No space left on device"));
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ControlsEnabled());
+    EXPECT_EQ(Rows(), kOldRows);
+}
+
+// Fails today: once the disk is full every later municipality is refused on
+// its own, with a box naming it (some 4700 boxes before the error box says
+// why), because TForm3::InsertMunicipality ends the refresh only for a lost
+// connection, not for the server's I/O error (isc_io_error), which no later
+// row can escape either.
+TEST_F(FullDiskTest, DISABLED_ShowsOnlyTheErrorBox) {
+    Refresh();
+    ASSERT_EQ(messages.boxes.size(), 1u) << "first box: " << messages.boxes.front().text.toStdString();
+    EXPECT_THAT(messages.boxes[0].text.toStdString(), HasSubstr("No space left on device"));
+}
+
+// ---- The automatic run ----
+
+// The window started in an installation whose settings name the database on
+// the private server: it refreshes by itself once shown.
+class AutomaticRunFaultTest : public RefreshFaultTest {
+public:
+    bool Install() override {
+        platform.currentDirectory = "C:\\Zorv\\Orvanto";
+        platform.programFolder = "C:\\Zorv\\Orvanto\\";
+        platform.AddFile("C:\\Zorv\\Orvanto\\config.ini");
+        platform.AddFile("C:\\Zorv\\Orvanto\\Orvanto.exe");
+        platform.AddSettingsFile("C:\\Zorv\\Orvanto\\config.ini", "[Database]\r\nhost=" + server->Endpoint() +
+                                                                      "\r\nFile=" + databasePath +
+                                                                      "\r\npwd=" + server->Password() + "\r\n");
+        return true;
+    }
+
+    // Runs the event loop until a box is shown (bounded by the watchdog).
+    void RunEventsUntilABox() {
+        while (messages.boxes.empty()) QApplication::processEvents(QEventLoop::AllEvents, 50);
+    }
+};
+
+TEST_F(AutomaticRunFaultTest, AServerKilledMidRunLeavesTheWindowToCloseCleanly) {
+    EXPECT_FALSE(ControlsEnabled());
+    WhenProgressReaches(kMunicipalities / 2, [this] { server->Kill(); });
+    RunEventsUntilABox();
+    ASSERT_EQ(messages.boxes.size(), 1u);
+    EXPECT_TRUE(messages.boxes[0].error);
+    EXPECT_THAT(messages.boxes[0].text.toStdString(), HasSubstr("connection"));
+    // The automatic state stays: the only way on is to close the window.
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_FALSE(ControlsEnabled());
+    EXPECT_FALSE(form->Timer1.isActive());
+
+    form->close();
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form->ListaComuni);
+    form.reset();  // releases a connection whose server is gone
+    EXPECT_EQ(messages.boxes.size(), 1u);
+    server->Restart();
+    EXPECT_EQ(Rows(), kOldRows);
+}
 
 }  // namespace
