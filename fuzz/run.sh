@@ -11,7 +11,7 @@ set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 build=${FUZZ_BUILD_DIR:-$here/../build-fuzz}
 seconds=${FUZZ_SECONDS:-20}
-targets=(fuzz_settings fuzz_database_name)
+targets=(fuzz_settings fuzz_database_name fuzz_municipality_list)
 
 # clang and its fuzzer runtime come from tools/setup.sh; the main build needs neither.
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
