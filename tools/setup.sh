@@ -10,6 +10,7 @@ packages=(
   xvfb xdotool x11-utils imagemagick xauth
   clang libclang-rt-14-dev
   procps psmisc
+  e2fsprogs mount
   g++-mingw-w64-x86-64-posix wine wine64
 )
 

@@ -11,4 +11,5 @@ cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build -j"$(nproc)"
 ctest --test-dir build --output-on-failure -j2
 bash windows/test-under-wine.sh
+bash tools/test-sanitizers.sh
 bash fuzz/run.sh

@@ -499,7 +499,7 @@ const RefusalCase kRefusalCases[] = {
                                                    "UPDATE COMUNI SET COMUNE = 'TENUTO' WHERE CODICE = 'X002'");
          return true;
      },
-     "lock"},
+     "update conflicts with concurrent update"},
     {"ForeignStateCodeTakenByAnotherTransaction",
      [](RefreshFaultTest& test, std::string&) {
          test.holder = std::make_unique<RowHolder>(test.Connection(), test.server->Password(),
