@@ -62,6 +62,9 @@ std::string Utf8ToWindows1252(std::string_view text) {
             valid = valid && (next & 0xC0) == 0x80;
             cp = (cp << 6) | (next & 0x3F);
         }
+        // An overlong form (C0 80 for NUL) or a surrogate is no character either.
+        static constexpr char32_t kSmallest[] = {0, 0x80, 0x800, 0x10000};
+        valid = valid && cp >= kSmallest[extra] && !(cp >= 0xD800 && cp <= 0xDFFF);
         out += valid ? ByteOf(cp) : '?';
         i += valid ? extra + 1 : 1;
     }

@@ -37,6 +37,7 @@ const Case kCases[] = {
     {"EmptyLineKept", "1;Roma;\r\n\r\n2;Bari;\r\n", {"ROMA", "", "BARI"}},
     {"NulEndsTheText", std::string("1;Roma;\r\n2;Bari;\0\r\n3;Como;\r\n", 27), {"ROMA", "BARI"}},
     {"Utf8ByteOrderMark", "\xEF\xBB\xBF" "1;Agli\xC3\xA8;\r\n2;F\xC3\xA9nis;\r\n", {"AGLIE'", "F\xE9NIS"}},
+    {"Utf8OverlongNulIsNoCharacter", "\xEF\xBB\xBF" "1;A\xC0\x80" "B;\r\n2;C;\r\n", {"A??B", "C"}},
     {"Utf16LittleEndian", Utf16(u"1;Agli\u00E8;\r\n2;Citt\u00E0;\r\n", false), {"AGLIE'", "CITTA'"}},
     {"Utf16BigEndian", Utf16(u"1;Agli\u00E8;\r\n", true), {"AGLIE'"}},
     {"Utf16OutsideTheCodePage", Utf16(u"1;\u0141\u00F2d\u017A;\r\n", false), {"?O'D?"}},
