@@ -238,13 +238,15 @@ public:
     }
 
     void TearDown() override {
-        // No box ever shows a password, the right one or a wrong one.
+        // No box ever shows a password, the right one or a wrong one...
         std::vector<QString> passwords;
         if (server) passwords.push_back(QString::fromStdString(server->Password()));
         if (!loginPassword.empty()) passwords.push_back(QString::fromStdString(loginPassword));
         for (const auto& box : messages.boxes) {
             for (const auto& password : passwords) EXPECT_FALSE(box.text.contains(password)) << box.text.toStdString();
         }
+        // Nor does the window, whose only text field is Edit1.
+        for (const auto& password : passwords) EXPECT_FALSE(form && form->Edit1->text().contains(password));
         form.reset();
         proxy.reset();
         EndFaults();
