@@ -17,7 +17,6 @@
 #include <thread>
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -160,7 +159,7 @@ private:
 
 // Kills the server from a thread of its own as soon as a stalling trigger has
 // started (generator STALLED above 0), while the window's thread waits for
-// the server's answer. Gives up after 30 s.
+// the server's answer. Gives up after 300 looks (about 45 s).
 class KillWhenStalled {
 public:
     KillWhenStalled(PrivateServer& server, const std::string& database)
@@ -169,7 +168,7 @@ public:
                   try {
                       const std::string output = server.Isql(
                           database, "SET HEADING OFF;\nSELECT GEN_ID(STALLED, 0) FROM RDB$DATABASE;");
-                      if (std::atol(output.c_str() + output.find_first_not_of(" \r\n")) > 0) {
+                      if (std::atol(output.c_str()) > 0) {  // skips isql's leading blanks
                           server.Kill();
                           killed_ = true;
                           return;
@@ -312,7 +311,7 @@ public:
     // in the middle of a pass.
     void WhenProgressReaches(int value, std::function<void()> action) {
         QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form->ProgressBar1,
-                         [value, action, done = false](int now) mutable {
+                         [value, action = std::move(action), done = false](int now) mutable {
                              if (done || now < value) return;
                              done = true;
                              action();
