@@ -17,6 +17,7 @@
 #include <thread>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -619,9 +620,13 @@ public:
         return true;
     }
 
-    // Runs the event loop until a box is shown (bounded by the watchdog).
+    // Runs the event loop until a box is shown, for at most 60 s.
     void RunEventsUntilABox() {
-        while (messages.boxes.empty()) QApplication::processEvents(QEventLoop::AllEvents, 50);
+        QElapsedTimer clock;
+        clock.start();
+        while (messages.boxes.empty() && clock.elapsed() < 60000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
     }
 };
 
