@@ -246,7 +246,7 @@ bool TForm3::WriteBatch(db::BatchInsert& batch, const std::vector<db::BatchInser
     try {
         batch.Write(rows);
     } catch (const db::DatabaseError& error) {
-        if (error.ConnectionLost()) throw;
+        if (error.DatabaseUnusable()) throw;
         return false;  // the block wrote nothing: its rows go again one by one
     } catch (const db::Error&) {
         return false;
@@ -266,8 +266,8 @@ void TForm3::InsertMunicipality(const TComune& record) {
     try {
         PostRow(MunicipalityRow(record));
     } catch (const db::DatabaseError& error) {
-        // A lost connection is no fault of this row: every later row would fail too.
-        if (error.ConnectionLost()) throw;
+        // A lost connection or a full disk is no fault of this row: every later row would fail too.
+        if (error.DatabaseUnusable()) throw;
         RowRefused(record);
     } catch (const db::Error&) {
         RowRefused(record);

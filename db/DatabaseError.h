@@ -29,6 +29,9 @@ public:
     // The connection itself is gone (network failure, server shut down or
     // restarted): nothing more can be done on it.
     bool ConnectionLost() const;
+    // The connection is lost or the database can't be written at all (an I/O
+    // error such as a full disk): no later statement can fare better.
+    bool DatabaseUnusable() const;
 
 private:
     std::vector<long> iscCodes_;

@@ -48,6 +48,13 @@ bool DatabaseError::ConnectionLost() const {
     return false;
 }
 
+bool DatabaseError::DatabaseUnusable() const {
+    for (long code : iscCodes_) {
+        if (code == isc_io_error) return true;
+    }
+    return ConnectionLost();
+}
+
 StatusWrapper::StatusWrapper(Firebird::IMaster* master)
     : BaseStatusWrapper(master->getStatus()), master_(master) {}
 

@@ -592,12 +592,9 @@ TEST_F(FullDiskTest, KeepsTheOldRowsAndEndsOnTheServersError) {
     EXPECT_EQ(Rows(), kOldRows);
 }
 
-// Fails today: once the disk is full every later municipality is refused on
-// its own, with a box naming it (some 4700 boxes before the error box says
-// why), because TForm3::InsertMunicipality ends the refresh only for a lost
-// connection, not for the server's I/O error (isc_io_error), which no later
-// row can escape either.
-TEST_F(FullDiskTest, DISABLED_ShowsOnlyTheErrorBox) {
+// A full disk is no fault of one municipality: the refresh ends at once with
+// the server's error instead of a box for every later row.
+TEST_F(FullDiskTest, ShowsOnlyTheErrorBox) {
     Refresh();
     ASSERT_EQ(messages.boxes.size(), 1u) << "first box: " << messages.boxes.front().text.toStdString();
     EXPECT_THAT(messages.boxes[0].text.toStdString(), HasSubstr("No space left on device"));
