@@ -147,9 +147,9 @@ TEST_P(WindowsConfigDiscoveryTest, FindsTheInstallationOnTheSystem) {
             files_.WriteFile(Expanded(file.path), file.bytes);
         }
     }
-    for (const KeySpec& spec : row.keys) {
-        keys_.push_back(std::make_unique<windows_test::ScratchUninstallKey>(spec.name, spec.view));
-        if (spec.type) keys_.back()->SetInstallLocation(*spec.type, spec.bytes);
+    for (const KeySpec& key : row.keys) {
+        keys_.push_back(std::make_unique<windows_test::ScratchUninstallKey>(key.name, key.view));
+        if (key.type) keys_.back()->SetInstallLocation(*key.type, key.bytes);
     }
 
     if (row.raises) {
