@@ -32,6 +32,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "faults/PrivateServer.h"
+#include "fixtures/ConfigDatabase.h"
 #include "faults/TcpProxy.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
@@ -119,16 +120,6 @@ const char* const kDropStalls =
     "END^\n"
     "SET TERM ; ^\n";
 
-// Rows whose CODICE is listed in table RIFIUTATI are refused.
-const char* const kRefusingTrigger =
-    "CREATE TABLE RIFIUTATI (CODICE VARCHAR(4));\n"
-    "CREATE EXCEPTION RIGA_RIFIUTATA 'riga rifiutata';\n"
-    "SET TERM ^ ;\n"
-    "CREATE TRIGGER COMUNI_RIFIUTA FOR COMUNI BEFORE INSERT AS\n"
-    "BEGIN\n"
-    "  IF (EXISTS (SELECT 1 FROM RIFIUTATI WHERE CODICE = NEW.CODICE)) THEN EXCEPTION RIGA_RIFIUTATA;\n"
-    "END^\n"
-    "SET TERM ; ^\n";
 
 // Ends the test process when a test outlives kWatchdogSeconds: a fault that
 // froze the window fails the test instead of hanging the suite.
@@ -491,7 +482,7 @@ const RefusalCase kRefusalCases[] = {
      "no permission for DELETE access to TABLE COMUNI"},
     {"ForeignStateRefusedByATrigger",
      [](RefreshFaultTest& test, std::string&) {
-         test.Run(std::string(kRefusingTrigger) + "INSERT INTO RIFIUTATI VALUES ('Z200');");
+         test.Run(std::string(ConfigDatabase::kRefusingTriggerSql) + "INSERT INTO RIFIUTATI VALUES ('Z200');");
          return true;
      },
      "riga rifiutata"},
@@ -528,7 +519,7 @@ INSTANTIATE_TEST_SUITE_P(Faults, RefusedRefreshTest, testing::ValuesIn(kRefusalC
 
 TEST_F(RefreshFaultTest, MunicipalitiesRefusedByATriggerCostOnlyTheirRowsAndOneBoxEach) {
     // The first row written, one in the middle and the last one.
-    Run(std::string(kRefusingTrigger) +
+    Run(std::string(ConfigDatabase::kRefusingTriggerSql) +
         "INSERT INTO RIFIUTATI VALUES ('M204');\nINSERT INTO RIFIUTATI VALUES ('H501');\n"
         "INSERT INTO RIFIUTATI VALUES ('A001');");
     Refresh();
