@@ -9,7 +9,7 @@ packages=(
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   xvfb xdotool x11-utils imagemagick xauth
   clang libclang-rt-14-dev
-  procps psmisc
+  procps psmisc iproute2
   e2fsprogs mount
   g++-mingw-w64-x86-64-posix wine wine64
 )
