@@ -10,6 +10,12 @@
 
 namespace {
 
+void Execute(db::Database& database, db::Transaction& transaction, const std::string& sql) {
+    db::Statement statement(database, transaction);
+    statement.SetSql(sql);
+    statement.ExecQuery();
+}
+
 class TransactionTest : public testing::Test {
 protected:
     void SetUp() override {
@@ -20,11 +26,7 @@ protected:
         transaction.Start();
     }
 
-    void Execute(const std::string& sql) {
-        db::Statement statement(database, transaction);
-        statement.SetSql(sql);
-        statement.ExecQuery();
-    }
+    void Execute(const std::string& sql) { ::Execute(database, transaction, sql); }
 
     void InsertRoma() { Execute("insert into COMUNI (CODICE, COMUNE) values ('H501', 'ROMA')"); }
 
@@ -60,9 +62,7 @@ TEST_F(TransactionTest, DestroyingAnActiveTransactionCommitsIt) {
     {
         db::Transaction second(database);
         second.Start();
-        db::Statement statement(database, second);
-        statement.SetSql("insert into COMUNI (CODICE, COMUNE) values ('A074', 'AGLIE''')");
-        statement.ExecQuery();
+        ::Execute(database, second, "insert into COMUNI (CODICE, COMUNE) values ('A074', 'AGLIE''')");
     }
     database.Close();
     EXPECT_EQ(fixture.Count(), 1);
@@ -85,9 +85,7 @@ TEST_F(TransactionTest, ALockConflictRaisesTheServersErrorInsteadOfWaitingForeve
     other.Open();
     db::Transaction holder(other);
     holder.Start();
-    db::Statement update(other, holder);
-    update.SetSql("update COMUNI set COMUNE = 'ROMA CAPITALE' where CODICE = 'H501'");
-    update.ExecQuery();
+    ::Execute(other, holder, "update COMUNI set COMUNE = 'ROMA CAPITALE' where CODICE = 'H501'");
 
     transaction.Start();
     try {
