@@ -17,7 +17,12 @@ build=${ASAN_BUILD_DIR:-build-asan}
 
 flags="-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
 # The test executables run at build time too (test discovery), so the options hold from here on.
-export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1"
+# intercept_tls_get_addr=0: the sanitizer's own record of dynamic thread-local
+# storage goes wrong for a module the Firebird client loads (a range that
+# points at no memory), and its leak check crashes reading it ("Tracer caught
+# signal 11") after the test passed. Without the record the check still finds
+# those blocks through the threads' own storage.
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0"
 export LSAN_OPTIONS="suppressions=$root/tools/lsan-suppressions.txt:print_suppressions=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 
