@@ -16,14 +16,6 @@
 #include <mutex>
 #include <thread>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QToolButton>
-
-#include "app/RecordingUserInterface.h"
 #include "app/TForm3.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
@@ -36,13 +28,15 @@
 #include "faults/TcpProxy.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
+#include "support/RecordingFrontEnd.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Aggiornacomuni");
+const std::string kTitle = "Aggiornacomuni";
 const TListaComuni kList = ReadMunicipalityList(EmbeddedComuni());
 const int kMunicipalities = static_cast<int>(kList.size());
 constexpr int kWatchdogSeconds = 120;
@@ -211,34 +205,26 @@ private:
 // database with three old rows on a private server.
 class RefreshFaultTest : public testing::Test {
 public:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "fault_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-
     void SetUp() override {
         watchdog = std::make_unique<Watchdog>();
         server = std::make_unique<PrivateServer>();
         CreateDatabase(server->Folder() + "/config.fdb");
         const bool installed = Install();
-        form = std::make_unique<TForm3>(FormServices{platform, messages, dialog, "plinthova"});
-        form->show();
+        ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"});
         if (!installed) UseDatabase(databasePath);
     }
 
     void TearDown() override {
         // No box ever shows a password, the right one or a wrong one...
-        std::vector<QString> passwords;
-        if (server) passwords.push_back(QString::fromStdString(server->Password()));
-        if (!loginPassword.empty()) passwords.push_back(QString::fromStdString(loginPassword));
-        for (const auto& box : messages.boxes) {
-            for (const auto& password : passwords) EXPECT_FALSE(box.text.contains(password)) << box.text.toStdString();
+        std::vector<std::string> passwords;
+        if (server) passwords.push_back(server->Password());
+        if (!loginPassword.empty()) passwords.push_back(loginPassword);
+        for (const auto& box : ui ? Boxes() : std::vector<RecordingFrontEnd::Box>()) {
+            for (const auto& password : passwords) EXPECT_THAT(box.text, Not(HasSubstr(password)));
         }
         // Nor does the window, whose only text field is Edit1.
-        for (const auto& password : passwords) EXPECT_FALSE(form && form->Edit1->text().contains(password));
-        form.reset();
+        for (const auto& password : passwords) EXPECT_TRUE(!ui || ui->Edit1.text.find(password) == std::string::npos);
+        ui.reset();
         proxy.reset();
         EndFaults();
         if (!mountPoint.empty()) std::system(("umount -l '" + mountPoint + "'").c_str());
@@ -267,13 +253,13 @@ public:
 
     void UseDatabase(const std::string& path) {
         databasePath = path;
-        form->Edit1->setText(QString::fromStdString(Connection()));
-        form->IBDatabaseConfig.SetParams({"user_name=SYSDBA", "password=" + server->Password()});
+        ui->Edit1.text = Connection();
+        ui->form().IBDatabaseConfig.SetParams({"user_name=SYSDBA", "password=" + server->Password()});
     }
 
     void UseLogin(const std::string& user, const std::string& password) {
         loginPassword = password;
-        form->IBDatabaseConfig.SetParams({"user_name=" + user, "password=" + password});
+        ui->form().IBDatabaseConfig.SetParams({"user_name=" + user, "password=" + password});
     }
 
     void Run(const std::string& sql) const { server->Isql(databasePath, sql); }
@@ -302,37 +288,35 @@ public:
     // Runs `action` once, when ProgressBar1 first reaches `value`: a moment
     // in the middle of a pass.
     void WhenProgressReaches(int value, std::function<void()> action) {
-        QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form->ProgressBar1,
-                         [value, action = std::move(action), done = false](int now) mutable {
-                             if (done || now < value) return;
-                             done = true;
-                             action();
-                         });
+        ui->ProgressBar1.onPosition = [value, action = std::move(action), done = false](int now) mutable {
+            if (done || now < value) return;
+            done = true;
+            action();
+        };
     }
 
-    void Refresh() { form->Button1->click(); }
+    void Refresh() { ui->ClickButton1(); }
 
-    bool ControlsEnabled() const {
-        return form->Edit1->isEnabled() && form->SpeedButton1->isEnabled() && form->Button1->isEnabled();
-    }
+    bool ControlsEnabled() const { return ui->ControlsEnabled(); }
+    const std::vector<RecordingFrontEnd::Box>& Boxes() const { return ui->messages.boxes; }
 
     // One standard error box that holds `text`, and the window as it was.
     void ExpectFailure(const std::string& text) {
-        ASSERT_EQ(messages.boxes.size(), 1u) << messages.boxes.back().text.toStdString();
-        const auto& box = messages.boxes[0];
+        ASSERT_EQ(Boxes().size(), 1u) << Boxes().back().text;
+        const auto& box = Boxes()[0];
         EXPECT_TRUE(box.error);
         EXPECT_EQ(box.title, kTitle);
-        EXPECT_THAT(box.text.toStdString(), HasSubstr(text));
-        EXPECT_TRUE(form->isVisible());
+        EXPECT_THAT(box.text, HasSubstr(text));
+        EXPECT_TRUE(ui->visible);
         EXPECT_TRUE(ControlsEnabled());
-        EXPECT_EQ(form->Edit1->text().toStdString(), Connection());
+        EXPECT_EQ(ui->Edit1.text, Connection());
     }
 
     void ExpectCompleted() {
-        ASSERT_FALSE(messages.boxes.empty());
-        EXPECT_FALSE(messages.boxes.back().error);
-        EXPECT_EQ(messages.boxes.back().text, "Aggiornamento Completato");
-        EXPECT_FALSE(form->isVisible());
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_FALSE(Boxes().back().error);
+        EXPECT_EQ(Boxes().back().text, "Aggiornamento Completato");
+        EXPECT_FALSE(ui->visible);
     }
 
     void ExpectNewContent() {
@@ -346,9 +330,7 @@ public:
     std::string databasePath;
     std::string loginPassword;
     FakePlatform platform;
-    RecordingMessages messages;
-    ScriptedFileDialog dialog;
-    std::unique_ptr<TForm3> form;
+    std::unique_ptr<RecordingFrontEnd> ui;
     std::unique_ptr<RowHolder> holder;
     std::unique_ptr<TcpProxy> proxy;
     std::string immutableFile;
@@ -416,14 +398,14 @@ INSTANTIATE_TEST_SUITE_P(Moments, ServerKilledTest, testing::ValuesIn(kKillCases
 TEST_F(RefreshFaultTest, AConnectionCutAmongTheMunicipalitiesKeepsTheOldRowsAndTheNextRunSucceeds) {
     proxy = std::make_unique<TcpProxy>(server->Port());
     // Only the program's connection goes through the relay; the test reads the table directly.
-    form->Edit1->setText(QString::fromStdString("localhost/" + std::to_string(proxy->Port()) + ":" + databasePath));
+    ui->Edit1.text = "localhost/" + std::to_string(proxy->Port()) + ":" + databasePath;
     WhenProgressReaches(kMunicipalities / 2, [this] { proxy->Cut(); });
     Refresh();
     EXPECT_EQ(proxy->CutConnections(), 1);
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_TRUE(messages.boxes[0].error);
-    EXPECT_THAT(messages.boxes[0].text.toStdString(), HasSubstr("connection"));
-    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("connection"));
+    EXPECT_TRUE(ui->visible);
     EXPECT_TRUE(ControlsEnabled());
     EXPECT_EQ(Rows(), kOldRows);
 
@@ -523,9 +505,9 @@ TEST_F(RefreshFaultTest, MunicipalitiesRefusedByATriggerCostOnlyTheirRowsAndOneB
         "INSERT INTO RIFIUTATI VALUES ('M204');\nINSERT INTO RIFIUTATI VALUES ('H501');\n"
         "INSERT INTO RIFIUTATI VALUES ('A001');");
     Refresh();
-    EXPECT_THAT(messages.Texts(), ElementsAre("ZUNGRI", "ROMA", "ABANO TERME", "Aggiornamento Completato"));
-    EXPECT_EQ(messages.Errors(), 0u);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_THAT(ui->Texts(), ElementsAre("ZUNGRI", "ROMA", "ABANO TERME", "Aggiornamento Completato"));
+    EXPECT_EQ(ui->Errors(), 0u);
+    EXPECT_FALSE(ui->visible);
 
     std::vector<std::string> expected = NewContent();
     expected.erase(std::remove_if(expected.begin(), expected.end(),
@@ -542,13 +524,13 @@ TEST_F(RefreshFaultTest, AUserWithoutInsertRightsSeesEveryMunicipalityThenAnErro
     Run("CREATE USER LIMITATO PASSWORD 'lim1' USING PLUGIN Srp;\nGRANT SELECT, DELETE ON COMUNI TO LIMITATO;");
     UseLogin("LIMITATO", "lim1");
     Refresh();
-    ASSERT_EQ(messages.boxes.size(), kList.size() + 1);
-    EXPECT_EQ(messages.boxes.front().text, "ZUNGRI");
-    EXPECT_EQ(messages.boxes[kList.size() - 1].text, "ABANO TERME");
-    EXPECT_EQ(messages.Errors(), 1u);
-    EXPECT_TRUE(messages.boxes.back().error);
-    EXPECT_THAT(messages.boxes.back().text.toStdString(), HasSubstr("no permission for INSERT access to TABLE COMUNI"));
-    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(Boxes().size(), kList.size() + 1);
+    EXPECT_EQ(Boxes().front().text, "ZUNGRI");
+    EXPECT_EQ(Boxes()[kList.size() - 1].text, "ABANO TERME");
+    EXPECT_EQ(ui->Errors(), 1u);
+    EXPECT_TRUE(Boxes().back().error);
+    EXPECT_THAT(Boxes().back().text, HasSubstr("no permission for INSERT access to TABLE COMUNI"));
+    EXPECT_TRUE(ui->visible);
     EXPECT_TRUE(ControlsEnabled());
     EXPECT_EQ(Rows(), kOldRows);
 }
@@ -574,11 +556,11 @@ public:
 
 TEST_F(FullDiskTest, KeepsTheOldRowsAndEndsOnTheServersError) {
     Refresh();
-    ASSERT_FALSE(messages.boxes.empty());
-    EXPECT_EQ(messages.Errors(), 1u);
-    EXPECT_TRUE(messages.boxes.back().error);
-    EXPECT_THAT(messages.boxes.back().text.toStdString(), HasSubstr("No space left on device"));
-    EXPECT_TRUE(form->isVisible());
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(ui->Errors(), 1u);
+    EXPECT_TRUE(Boxes().back().error);
+    EXPECT_THAT(Boxes().back().text, HasSubstr("No space left on device"));
+    EXPECT_TRUE(ui->visible);
     EXPECT_TRUE(ControlsEnabled());
     EXPECT_EQ(Rows(), kOldRows);
 }
@@ -587,8 +569,8 @@ TEST_F(FullDiskTest, KeepsTheOldRowsAndEndsOnTheServersError) {
 // the server's error instead of a box for every later row.
 TEST_F(FullDiskTest, ShowsOnlyTheErrorBox) {
     Refresh();
-    ASSERT_EQ(messages.boxes.size(), 1u) << "first box: " << messages.boxes.front().text.toStdString();
-    EXPECT_THAT(messages.boxes[0].text.toStdString(), HasSubstr("No space left on device"));
+    ASSERT_EQ(Boxes().size(), 1u) << "first box: " << Boxes().front().text;
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("No space left on device"));
 }
 
 // ---- The automatic run ----
@@ -608,33 +590,28 @@ public:
         return true;
     }
 
-    // Runs the event loop until a box is shown, for at most 60 s.
-    void RunEventsUntilABox() {
-        QElapsedTimer clock;
-        clock.start();
-        while (messages.boxes.empty() && clock.elapsed() < 60000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-    }
+    // The timer's moment: the connection test, then the refresh.
+    void RunEventsUntilABox() { ui->FireTimer(); }
 };
 
 TEST_F(AutomaticRunFaultTest, AServerKilledMidRunLeavesTheWindowToCloseCleanly) {
     EXPECT_FALSE(ControlsEnabled());
     WhenProgressReaches(kMunicipalities / 2, [this] { server->Kill(); });
     RunEventsUntilABox();
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_TRUE(messages.boxes[0].error);
-    EXPECT_THAT(messages.boxes[0].text.toStdString(), HasSubstr("connection"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("connection"));
     // The automatic state stays: the only way on is to close the window.
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ui->visible);
     EXPECT_FALSE(ControlsEnabled());
-    EXPECT_FALSE(form->Timer1.isActive());
+    EXPECT_FALSE(ui->Timer1.enabled);
 
-    form->close();
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->ListaComuni);
-    form.reset();  // releases a connection whose server is gone
-    EXPECT_EQ(messages.boxes.size(), 1u);
+    ui->CloseWindow();
+    EXPECT_FALSE(ui->visible);
+    EXPECT_FALSE(ui->form().ListaComuni);
+    const auto boxes = Boxes();
+    ui.reset();  // releases a connection whose server is gone
+    EXPECT_EQ(boxes.size(), 1u);
     server->Restart();
     EXPECT_EQ(Rows(), kOldRows);
 }
