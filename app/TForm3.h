@@ -67,6 +67,10 @@ public:
     void ClearMunicipalitiesTable();
     void InsertMunicipalities();
     void InsertForeignStates();
+    // Before anything is deleted: COMUNI has its five columns, all text, wide
+    // enough for the foreign states, which have no per-row guard. Raises an
+    // error naming the column otherwise.
+    void CheckComuniColumns();
 
     void LoadMunicipalities();
     void DiscoverConfigDatabase();

@@ -139,4 +139,6 @@ void DataSet::DatabaseClosing() {
     insert_.reset();
 }
 
+bool Column::IsText() const { return type == SQL_TEXT || type == SQL_VARYING; }
+
 }  // namespace db

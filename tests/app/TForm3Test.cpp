@@ -164,16 +164,17 @@ TEST_F(TForm3Test, AskedToCloseDuringARefreshTheWindowFinishesItFirst) {
     EXPECT_FALSE(ui->visible);
 }
 
-TEST_F(TForm3Test, EveryMunicipalityRefusedShowsEachNameThenKeepsTheOldRows) {
+// A table no row can be written to costs one box, not one per municipality.
+TEST_F(TForm3Test, ATableWithoutColumnComuneEndsInOneBoxAndKeepsItsRows) {
     ConfigDatabase database(Variant::MissingComune);
     database.Run("insert into COMUNI (CODICE, PROVINCIA) values ('X999', 'XX');");
     UseDatabase(database);
     ui->ClickButton1();
-    ASSERT_EQ(Boxes().size(), kMunicipalities + 1);
-    EXPECT_EQ(Boxes().front().text, "ZUNGRI");
-    EXPECT_EQ(Boxes()[kMunicipalities - 1].text, "ABANO TERME");
-    EXPECT_TRUE(Boxes().back().error);  // the foreign states can't be written either
-    EXPECT_THAT(Boxes().back().text, HasSubstr("COMUNE"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_EQ(Boxes()[0].text, "La tabella COMUNI non ha la colonna COMUNE.");
+    EXPECT_EQ(ui->ProgressBar1.position, 0);
+    EXPECT_TRUE(ui->ControlsEnabled());
     form().IBDatabaseConfig.Close();
     EXPECT_THAT(Codes(database), ElementsAre("X999"));
 }

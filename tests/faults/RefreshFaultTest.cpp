@@ -16,6 +16,11 @@
 #include <mutex>
 #include <thread>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include "app/TForm3.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
@@ -201,6 +206,47 @@ private:
     db::Transaction transaction_{database_};
 };
 
+// A host that accepts connections on loopback and never answers, as a hung
+// server or a firewall that swallows packets does. Connections stay open
+// until the object goes.
+class SilentListener {
+public:
+    SilentListener() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0) {
+            throw std::runtime_error("the silent listener can't listen");
+        }
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int connection = accept(listener_, nullptr, nullptr);
+                if (connection < 0) return;
+                std::lock_guard<std::mutex> lock(mutex_);
+                accepted_.push_back(connection);
+            }
+        });
+    }
+    ~SilentListener() {
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        thread_.join();
+        for (int connection : accepted_) close(connection);
+    }
+    int Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::vector<int> accepted_;
+    std::thread thread_;
+};
+
 // The window on a platform double, with recorded boxes, pointed at a
 // database with three old rows on a private server.
 class RefreshFaultTest : public testing::Test {
@@ -244,9 +290,9 @@ public:
     // an installation that names the database, false to name it by hand.
     virtual bool Install() { return false; }
 
-    void CreateDatabase(const std::string& path) {
+    void CreateDatabase(const std::string& path, const char* schema = kSchema) {
         databasePath = path;
-        server->CreateDatabase(path, kSchema);
+        server->CreateDatabase(path, schema);
     }
 
     std::string Connection() const { return server->Endpoint() + ":" + databasePath; }
@@ -497,6 +543,57 @@ TEST_P(RefusedRefreshTest, ShowsOneErrorBoxAndKeepsTheOldRows) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedRefreshTest, testing::ValuesIn(kRefusalCases), CaseName());
 
+// ---- Tables the refresh can never fill ----
+
+// COMUNI in a shape no row of the refresh fits: the refresh ends at once, in
+// one box with the reason, before a thousand boxes of municipalities.
+struct ShapeCase {
+    const char* name;
+    const char* schema;  // creates COMUNI with rows of its own
+    const char* rights;  // run as SYSDBA afterwards: a user LIMITATO and its rights, or nothing
+    const char* text;    // what the box says
+};
+
+const ShapeCase kShapeCases[] = {
+    {"NoColumnPrefisso",
+     "CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(35),"
+     " CAP VARCHAR(5));\nCOMMIT;\nINSERT INTO COMUNI VALUES ('X001', 'AA', 'VECCHIO', '00001');\n",
+     nullptr, "La tabella COMUNI non ha la colonna PREFISSO"},
+    {"CodiceAsInteger",
+     "CREATE TABLE COMUNI (CODICE INTEGER NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(35),"
+     " CAP VARCHAR(5), PREFISSO VARCHAR(6));\nCOMMIT;\nINSERT INTO COMUNI VALUES (1, 'AA', 'VECCHIO', '00001', NULL);\n",
+     nullptr, "La colonna CODICE della tabella COMUNI deve essere di tipo testo"},
+    {"ExtraNotNullColumnWithoutDefault",
+     "CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(35),"
+     " CAP VARCHAR(5), PREFISSO VARCHAR(6), REGIONE VARCHAR(3) NOT NULL);\nCOMMIT;\n"
+     "INSERT INTO COMUNI VALUES ('X001', 'AA', 'VECCHIO', '00001', NULL, 'ABR');\n",
+     nullptr, "REGIONE"},
+    {"NoInsertRight", kSchema,
+     "CREATE USER LIMITATO PASSWORD 'lim1' USING PLUGIN Srp;\nGRANT SELECT, DELETE ON COMUNI TO LIMITATO;",
+     "no permission for INSERT access to TABLE COMUNI"},
+    {"ComuneTooNarrowForTheForeignStates",
+     "CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(20),"
+     " CAP VARCHAR(5), PREFISSO VARCHAR(6));\nCOMMIT;\nINSERT INTO COMUNI VALUES ('X001', 'AA', 'VECCHIO', '00001', NULL);\n",
+     nullptr, "La colonna COMUNE della tabella COMUNI deve contenere almeno 32 caratteri (ne contiene 20)"},
+};
+
+class UnfillableTableTest : public RefreshFaultTest, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(UnfillableTableTest, EndsInOneBoxWithTheReasonAndKeepsTheOldRows) {
+    CreateDatabase(server->Folder() + "/shape.fdb", GetParam().schema);
+    UseDatabase(databasePath);
+    if (GetParam().rights) {
+        Run(GetParam().rights);
+        UseLogin("LIMITATO", "lim1");
+    }
+    const auto before = Rows();
+    Refresh();
+    ExpectFailure(GetParam().text);
+    EXPECT_EQ(Rows(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, UnfillableTableTest, testing::ValuesIn(kShapeCases), CaseName());
+
 // ---- Faults that refuse rows one by one ----
 
 TEST_F(RefreshFaultTest, MunicipalitiesRefusedByATriggerCostOnlyTheirRowsAndOneBoxEach) {
@@ -518,21 +615,6 @@ TEST_F(RefreshFaultTest, MunicipalitiesRefusedByATriggerCostOnlyTheirRowsAndOneB
                    expected.end());
     const auto rows = Rows();
     EXPECT_TRUE(rows == expected) << FirstDifference(rows, expected);
-}
-
-TEST_F(RefreshFaultTest, AUserWithoutInsertRightsSeesEveryMunicipalityThenAnErrorAndTheOldRowsStay) {
-    Run("CREATE USER LIMITATO PASSWORD 'lim1' USING PLUGIN Srp;\nGRANT SELECT, DELETE ON COMUNI TO LIMITATO;");
-    UseLogin("LIMITATO", "lim1");
-    Refresh();
-    ASSERT_EQ(Boxes().size(), kList.size() + 1);
-    EXPECT_EQ(Boxes().front().text, "ZUNGRI");
-    EXPECT_EQ(Boxes()[kList.size() - 1].text, "ABANO TERME");
-    EXPECT_EQ(ui->Errors(), 1u);
-    EXPECT_TRUE(Boxes().back().error);
-    EXPECT_THAT(Boxes().back().text, HasSubstr("no permission for INSERT access to TABLE COMUNI"));
-    EXPECT_TRUE(ui->visible);
-    EXPECT_TRUE(ControlsEnabled());
-    EXPECT_EQ(Rows(), kOldRows);
 }
 
 // ---- A full disk ----
@@ -614,6 +696,46 @@ TEST_F(AutomaticRunFaultTest, AServerKilledMidRunLeavesTheWindowToCloseCleanly) 
     EXPECT_EQ(boxes.size(), 1u);
     server->Restart();
     EXPECT_EQ(Rows(), kOldRows);
+}
+
+// ---- A host that never answers ----
+
+// Its settings name a host that accepts the connection and stays silent: the
+// connection test gives up after the client's connect time-out, not the
+// system's three minutes, and the window is handed back with the message.
+class SilentHostTest : public AutomaticRunFaultTest {
+public:
+    bool Install() override {
+        AutomaticRunFaultTest::Install();
+        platform.AddSettingsFile("C:\\Zorv\\Orvanto\\config.ini",
+                                 "[Database]\r\nhost=localhost/" + std::to_string(silent.Port()) +
+                                     "\r\nFile=" + databasePath + "\r\npwd=" + server->Password() + "\r\n");
+        return true;
+    }
+    SilentListener silent;
+};
+
+TEST_F(SilentHostTest, TheConnectionTestGivesUpAndHandsTheWindowBack) {
+    RunEventsUntilABox();
+    EXPECT_THAT(ui->Texts(), ElementsAre("Database di configurazione non trovato! Selezionare il Database Manualmente."));
+    EXPECT_TRUE(ControlsEnabled());
+    EXPECT_TRUE(ui->visible);
+    EXPECT_EQ(Rows(), kOldRows);
+}
+
+// ---- A very long name ----
+
+// The box holds the client's whole text: the name and the reason after it.
+TEST_F(RefreshFaultTest, AVeryLongDatabaseNameKeepsTheWholeErrorText) {
+    std::string longPath = server->Folder();
+    while (longPath.size() < 3000) longPath += "/" + std::string(99, 'x');  // each folder within NAME_MAX
+    longPath += "/config.fdb";
+    ui->Edit1.text = server->Endpoint() + ":" + longPath;
+    Refresh();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr(longPath));
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("No such file or directory"));
 }
 
 }  // namespace
