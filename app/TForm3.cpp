@@ -266,15 +266,24 @@ void TForm3::PostRow(const db::BatchInsert::Row& row) {
 }
 
 void TForm3::InsertMunicipality(const TComune& record) {
+    const db::BatchInsert::Row row = MunicipalityRow(record);
     try {
-        PostRow(MunicipalityRow(record));
+        PostRow(row);
     } catch (const db::DatabaseError& error) {
-        // A lost connection or a full disk is no fault of this row: every later row would fail too.
-        if (error.DatabaseUnusable()) throw;
-        RowRefused(record);
-    } catch (const db::Error&) {
+        if (RefusesEveryRow(error, row)) throw;
         RowRefused(record);
     }
+}
+
+bool TForm3::RefusesEveryRow(const db::DatabaseError& error, const db::BatchInsert::Row& row) {
+    // A lost connection, a full disk, an insert that can't be prepared, a
+    // missing right: no later row would fare better, and a box per
+    // municipality would only delay the one that matters.
+    if (error.StatementUnusable()) return true;
+    // A NULL refused although the row set every column it writes: a column
+    // the refresh never fills takes no NULL.
+    return error.NullRefused() &&
+           std::none_of(row.begin(), row.end(), [](const auto& column) { return column.second.empty(); });
 }
 
 void TForm3::RowRefused(const TComune& record) {

@@ -11,6 +11,10 @@
 #include "db/Database.h"
 #include "db/Transaction.h"
 
+namespace db {
+class DatabaseError;
+}
+
 struct ForeignState;
 class Platform;
 
@@ -94,6 +98,8 @@ private:
     // One municipality's row; a refusal costs only this row and shows its name.
     void InsertMunicipality(const TComune& record);
     void RowRefused(const TComune& record);
+    // Whether an error that refused `row` would refuse every other row too.
+    static bool RefusesEveryRow(const db::DatabaseError& error, const db::BatchInsert::Row& row);
     static db::BatchInsert::Row MunicipalityRow(const TComune& record);
     static db::BatchInsert::Row ForeignStateRow(const ForeignState& state);
 

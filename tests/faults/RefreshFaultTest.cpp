@@ -725,7 +725,8 @@ TEST_F(SilentHostTest, TheConnectionTestGivesUpAndHandsTheWindowBack) {
 
 // ---- A very long name ----
 
-// The box holds the client's whole text: the name and the reason after it.
+// The box holds the client's whole text: the name and the reason lines after
+// it. (The server itself shortens a name of this length in its text.)
 TEST_F(RefreshFaultTest, AVeryLongDatabaseNameKeepsTheWholeErrorText) {
     std::string longPath = server->Folder();
     while (longPath.size() < 3000) longPath += "/" + std::string(99, 'x');  // each folder within NAME_MAX
@@ -734,8 +735,8 @@ TEST_F(RefreshFaultTest, AVeryLongDatabaseNameKeepsTheWholeErrorText) {
     Refresh();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_TRUE(Boxes()[0].error);
-    EXPECT_THAT(Boxes()[0].text, HasSubstr(longPath));
-    EXPECT_THAT(Boxes()[0].text, HasSubstr("No such file or directory"));
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("I/O error during \"open\" operation for file \"" + longPath.substr(0, 2000)));
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("\"\n-Error while trying to open file\n-No such file or directory."));
 }
 
 }  // namespace
