@@ -27,7 +27,7 @@ done
 
 mkdir -p "$out/builtin" "$out/placeholder"
 for name in gds32 fbclient; do
-  winegcc -m$bits -shared -O2 -Wall -Wextra -Werror \
+  winegcc -m$bits -shared -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror \
     "$here/client-forwarder.spec" "$here/client-forwarder.c" -ldl \
     -o "$out/builtin/$name.dll"
   winebuild -m$bits --dll --fake-module -E "$here/client-forwarder.spec" \

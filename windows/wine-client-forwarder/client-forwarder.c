@@ -37,7 +37,7 @@ typedef struct {
 } TransactionDatabase;
 
 /* X(return type, name, parameters, arguments) for every forwarded function
- * but the variadic isc_start_transaction. */
+ * that returns a value, but the variadic isc_start_transaction. */
 #define FORWARDED(X)                                                                              \
     X(ISC_STATUS, isc_attach_database,                                                            \
       (ISC_STATUS * s, short n, const ISC_SCHAR *name, isc_db_handle *db, short m,                \
@@ -90,15 +90,19 @@ typedef struct {
       (buffer, n, vector))                                                                        \
     X(ISC_LONG, isc_interprete, (ISC_SCHAR * buffer, ISC_STATUS **vector), (buffer, vector))      \
     X(ISC_LONG, isc_sqlcode, (const ISC_STATUS *s), (s))                                          \
-    X(void, isc_sql_interprete, (short sqlcode, ISC_SCHAR *buffer, short n),                      \
-      (sqlcode, buffer, n))                                                                       \
-    X(void, fb_sqlstate, (char *state, const ISC_STATUS *s), (state, s))                          \
     X(ISC_LONG, isc_vax_integer, (const ISC_SCHAR *bytes, short n), (bytes, n))                   \
     X(ISC_INT64, isc_portable_integer, (const ISC_UCHAR *bytes, short n), (bytes, n))
+
+/* The same for those that return nothing. */
+#define FORWARDED_VOID(X)                                                                         \
+    X(void, isc_sql_interprete, (short sqlcode, ISC_SCHAR *buffer, short n),                      \
+      (sqlcode, buffer, n))                                                                       \
+    X(void, fb_sqlstate, (char *state, const ISC_STATUS *s), (state, s))
 
 #define LINUX_POINTER(type, name, parameters, arguments) type(LINUX_ABI *name) parameters;
 static struct {
     FORWARDED(LINUX_POINTER)
+    FORWARDED_VOID(LINUX_POINTER)
 } linux_client;
 
 /* isc_interprete is declared deprecated; forwarding it is no use of it. */
@@ -106,7 +110,10 @@ static struct {
 
 #define FORWARD(type, name, parameters, arguments) \
     type ISC_EXPORT name parameters { return linux_client.name arguments; }
+#define FORWARD_VOID(type, name, parameters, arguments) \
+    type ISC_EXPORT name parameters { linux_client.name arguments; }
 FORWARDED(FORWARD)
+FORWARDED_VOID(FORWARD_VOID)
 
 /* Variadic: (isc_db_handle *, short tpb length, const char *tpb) per database.
  * The Windows caller passes them by its own variadic convention, so they are
@@ -149,6 +156,7 @@ static BOOL resolve_linux_client(void)
         return FALSE;                                                                  \
     }
     FORWARDED(RESOLVE)
+    FORWARDED_VOID(RESOLVE)
     return TRUE;
 }
 
