@@ -25,7 +25,16 @@ for tool in winegcc winebuild; do
   command -v "$tool" >/dev/null || { echo "client forwarder: $tool is missing; run tools/setup.sh" >&2; exit 1; }
 done
 
+if [ $bits = 32 ] && ! dpkg-query -W -f='${Status}' libwine-dev:i386 2>/dev/null | grep -q "install ok installed"; then
+  echo "client forwarder: a 32-bit build needs libwine-dev:i386, which tools/setup.sh installs where the kernel runs 32-bit programs" >&2
+  exit 1
+fi
+
 mkdir -p "$out/builtin" "$out/placeholder"
+out=$(cd "$out" && pwd)
+# winegcc keeps its temporary files in the current folder, and leaves them
+# there when a build fails: that folder is the output's, not the sources'.
+cd "$out/builtin"
 for name in gds32 fbclient; do
   winegcc -m$bits -shared -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror \
     "$here/client-forwarder.spec" "$here/client-forwarder.c" -ldl \
