@@ -5,10 +5,8 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
-#include "fixtures/ConfigDatabase.h"
 #include "support/CaseName.h"
 
-using testing::AllOf;
 using testing::HasSubstr;
 
 namespace {
@@ -24,6 +22,9 @@ const LibraryCase kUnusable[] = {
     {"LacksSomeFunctions", {AC_PARTIAL_CLIENT}, {AC_PARTIAL_CLIENT, "isc_start_multiple"}},
     {"NotAClientAtAll", {AC_NOT_A_CLIENT}, {AC_NOT_A_CLIENT, "isc_attach_database"}},
     {"IncompleteAndMissing", {AC_PARTIAL_CLIENT, "libfbclient-assente.so.9"}, {AC_PARTIAL_CLIENT, "isc_start_multiple"}},
+#ifdef _WIN32
+    {"NoClientInstalled", {"gds32.dll", "fbclient.dll"}, {"gds32.dll", "fbclient.dll"}},
+#endif
 };
 
 class UnusableClientLibrary : public testing::TestWithParam<LibraryCase> {};
@@ -42,15 +43,5 @@ TEST_P(UnusableClientLibrary, OpenRaisesAnErrorNamingTheLibraryAndWhatItLacks) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, UnusableClientLibrary, testing::ValuesIn(kUnusable), CaseName());
-
-TEST(ClientLibrary, AnIncompleteLibraryIsPassedOverForTheNextName) {
-    ConfigDatabase fixture;
-    db::ClientLibrary library({AC_PARTIAL_CLIENT, "libfbclient.so.2"});
-    db::Database database(library);
-    database.SetDatabaseName(fixture.ConnectionString());
-    database.SetParams(fixture.Params());
-    database.Open();
-    EXPECT_TRUE(database.Connected());
-}
 
 }  // namespace

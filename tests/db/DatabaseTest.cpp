@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "db/ClientLibrary.h"
 #include "db/DatabaseError.h"
 #include "db/DbTestSupport.h"
 
@@ -151,6 +152,16 @@ TEST(DatabaseOpenErrorText, AVeryLongNameKeepsTheNameAndTheLinesAfterIt) {
         EXPECT_THAT(text.substr(at + 2048), HasSubstr("\n-Error while trying to open file\n-"));
         EXPECT_THAT(text, testing::EndsWith("No such file or directory"));
     }
+}
+
+TEST(DatabaseClientLibrary, AnIncompleteLibraryIsPassedOverForTheNextName) {
+    ConfigDatabase fixture;
+    db::ClientLibrary library({AC_PARTIAL_CLIENT, "libfbclient.so.2"});
+    db::Database database(library);
+    database.SetDatabaseName(fixture.ConnectionString());
+    database.SetParams(fixture.Params());
+    database.Open();
+    EXPECT_TRUE(database.Connected());
 }
 
 TEST(DatabaseClose, CloseAfterTheServerDroppedTheConnectionStillCloses) {
