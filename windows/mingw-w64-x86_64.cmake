@@ -8,7 +8,7 @@
 #         -DAC_BUILD_PROGRAM=OFF -DAC_BUILD_DB=ON
 #
 # or `cmake --preset windows-cross` (CMakePresets.json), which does the same.
-# windows/mingw-w64-i686.cmake sets AC_MINGW_TRIPLET for 32-bit Windows first.
+# A toolchain file may set AC_MINGW_TRIPLET first for another target.
 set(CMAKE_SYSTEM_NAME Windows)
 if(NOT AC_MINGW_TRIPLET)
   set(AC_MINGW_TRIPLET x86_64-w64-mingw32)
