@@ -11,7 +11,7 @@ packages=(
   clang libclang-rt-14-dev
   procps psmisc iproute2
   e2fsprogs mount
-  g++-mingw-w64-x86-64-posix wine wine64
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
