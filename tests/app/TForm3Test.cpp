@@ -25,15 +25,6 @@ const size_t kMunicipalities = ReadMunicipalityList(EmbeddedComuni()).size();
 constexpr size_t kForeignStates = 257;
 const std::string kTitle = "Aggiornacomuni";
 
-// Records the order in which rows reach COMUNI.
-const char* kArrivalLog =
-    "create table ARRIVI (N integer, CODICE varchar(4));\n"
-    "create generator ARRIVO;\n"
-    "set term ^ ;\n"
-    "create trigger COMUNI_ARRIVO for COMUNI after insert as begin\n"
-    "  insert into ARRIVI values (gen_id(ARRIVO, 1), new.CODICE); end^\n"
-    "set term ; ^";
-
 // The window under a recording front end on a platform double.
 class TForm3Test : public testing::Test {
 protected:
@@ -72,7 +63,7 @@ TEST_F(TForm3Test, OpensInTheManualStateWithTheDefaultPathAndTheList) {
 
 TEST_F(TForm3Test, AFullRefreshWritesEveryRowInOrderThenCloses) {
     ConfigDatabase database;
-    database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');\n" + std::string(kArrivalLog));
+    database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');\n" + std::string(ConfigDatabase::kArrivalLogSql));
     UseDatabase(database);
     ui->ClickButton1();
 
@@ -261,7 +252,7 @@ class BatchBoundaryTest : public TForm3Test, public testing::WithParamInterface<
 TEST_P(BatchBoundaryTest, WritesEveryRowInOrderWhateverTheListsLength) {
     const BatchCase& c = GetParam();
     ConfigDatabase database(Variant::RefusingTrigger);
-    database.Run(std::string(kArrivalLog) + (c.refused ? "\ninsert into RIFIUTATI values ('" + std::string(c.refused) + "');" : ""));
+    database.Run(std::string(ConfigDatabase::kArrivalLogSql) + (c.refused ? "\ninsert into RIFIUTATI values ('" + std::string(c.refused) + "');" : ""));
     // Records R000, R001, ... named "COMUNE n" with a Windows-1252 byte.
     form().ListaComuni->clear();
     for (size_t i = 0; i < c.records; ++i) {

@@ -19,15 +19,6 @@ using Where = ConfigDatabase::Where;
 
 namespace {
 
-// Records the order in which rows reach COMUNI.
-const char* kArrivalLog =
-    "create table ARRIVI (N integer, CODICE varchar(4));\n"
-    "create generator ARRIVO;\n"
-    "set term ^ ;\n"
-    "create trigger COMUNI_ARRIVO for COMUNI after insert as begin\n"
-    "  insert into ARRIVI values (gen_id(ARRIVO, 1), new.CODICE); end^\n"
-    "set term ; ^";
-
 struct CapabilityCase {
     const char* name;
     db::ServerCapabilities allowed;
@@ -45,7 +36,7 @@ protected:
     void SetUp() override {
         if (!ConfigDatabase::ServerAvailable()) GTEST_SKIP() << "the loopback test server is not running";
         fixture = std::make_unique<ConfigDatabase>(ConfigDatabase::Variant::Standard, Where::Server);
-        fixture->Run(kArrivalLog);
+        fixture->Run(ConfigDatabase::kArrivalLogSql);
         database.SetDatabaseName(fixture->ConnectionString());
         database.SetParams(fixture->Params());
         database.LimitCapabilities(GetParam().allowed);

@@ -15,14 +15,7 @@ source "$here/common.sh"
 endpoint=$(cat "$server/endpoint")
 password=$(cat "$server/password")
 database="$WORK/data/CONFIG.FDB"
-mkdir -p "$WORK/data"
-isql-fb -q -b <<SQL
-SET SQL DIALECT 1;
-CREATE DATABASE '$endpoint:$database' USER 'SYSDBA' PASSWORD '$password' DEFAULT CHARACTER SET NONE;
-CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),
-  COMUNE VARCHAR(35), CAP VARCHAR(5), PREFISSO VARCHAR(6));
-COMMIT;
-SQL
+create_database "$server" "$database" </dev/null
 
 install_program
 : > "$WORK/prog/Orvanto.exe"

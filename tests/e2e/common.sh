@@ -42,3 +42,23 @@ install_program() {
   mkdir -p "$WORK/prog"
   cp "$PROGRAM" "$WORK/prog/"
 }
+
+# Creates a configuration database on the loopback server: $1 the server's
+# folder (endpoint and password), $2 the database's path; table COMUNI, with
+# the rows of the SQL on standard input, if any.
+create_database() {
+  local endpoint password
+  endpoint=$(cat "$1/endpoint")
+  password=$(cat "$1/password")
+  mkdir -p "$(dirname "$2")"
+  { cat <<SQL
+SET SQL DIALECT 1;
+CREATE DATABASE '$endpoint:$2' USER 'SYSDBA' PASSWORD '$password' DEFAULT CHARACTER SET NONE;
+CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),
+  COMUNE VARCHAR(35), CAP VARCHAR(5), PREFISSO VARCHAR(6));
+COMMIT;
+SQL
+    [ -t 0 ] || cat
+    echo "COMMIT;"
+  } | isql-fb -q -b
+}

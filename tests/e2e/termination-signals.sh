@@ -22,16 +22,7 @@ endpoint=$(cat "$server/endpoint")
 password=$(cat "$server/password")
 login="-user SYSDBA -password $password"
 database="$WORK/data/CONFIG.FDB"
-mkdir -p "$WORK/data"
-isql-fb -q -b <<SQL
-SET SQL DIALECT 1;
-CREATE DATABASE '$endpoint:$database' USER 'SYSDBA' PASSWORD '$password' DEFAULT CHARACTER SET NONE;
-CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),
-  COMUNE VARCHAR(35), CAP VARCHAR(5), PREFISSO VARCHAR(6));
-COMMIT;
-INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('X001', 'VECCHIO');
-COMMIT;
-SQL
+echo "INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('X001', 'VECCHIO');" | create_database "$server" "$database"
 
 # Every packet held 50 ms each way: a refresh takes several seconds.
 coproc LINK { exec "$SLOW_LINK" "${endpoint#*/}" 50; }
