@@ -1,12 +1,17 @@
 #include "app/ApplicationTitle.h"
 
-QString ApplicationTitle(const QString& programFileName) {
-    QString name = programFileName.section(QLatin1Char('.'), 0, 0);
-    if (name.isEmpty()) return name;
-    return name.left(1) + name.mid(1).toLower();
+#include <cctype>
+
+std::string ApplicationTitle(const std::string& programFileName) {
+    std::string name = programFileName.substr(0, programFileName.find('.'));
+    for (size_t i = 1; i < name.size(); ++i) {
+        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
+    }
+    return name;
 }
 
-QString ErrorBoxText(const QString& message) {
-    if (!message.isEmpty() && message.back() > QLatin1Char('.')) return message + QLatin1Char('.');
+std::string ErrorBoxText(const std::string& message) {
+    // Bytes compare unsigned: every character beyond ASCII comes after ".".
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.') return message + '.';
     return message;
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QString>
+#include <string>
 
 // The title of every box: the executable's name without its folder and
 // without everything from its first "." on, all but the first character in
 // lower case ("AggiornaComuni.exe" gives "Aggiornacomuni").
-QString ApplicationTitle(const QString& programFileName);
+std::string ApplicationTitle(const std::string& programFileName);
 
 // The standard error box's text: the error's message, with "." added when its
 // last character comes after "." in character order.
-QString ErrorBoxText(const QString& message);
+std::string ErrorBoxText(const std::string& message);

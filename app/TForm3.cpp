@@ -1,21 +1,17 @@
 #include "app/TForm3.h"
 
-#include <QCloseEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QScopeGuard>
-#include <QPushButton>
-#include <QToolButton>
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
 
 #include "app/ApplicationTitle.h"
 #include "app/ComuniStatements.h"
-#include "app/UserInterface.h"
+#include "app/Form3Layout.h"
+#include "app/ProgramText.h"
 #include "config/ConfigDiscovery.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
-#include "data/Windows1252.h"
 #include "db/BatchInsert.h"
 #include "db/DatabaseError.h"
 #include "db/Statement.h"
@@ -23,57 +19,35 @@
 
 namespace {
 
-QString FromLocal(const std::string& text) { return QString::fromLocal8Bit(text.data(), static_cast<int>(text.size())); }
-
-std::string ToLocal(const QString& text) { return text.toLocal8Bit().toStdString(); }
-
 // The folder part of a path or connection string: up to and including its
 // last "\", "/" or ":"; empty when there is none.
-QString FolderPart(const QString& text) {
-    const int last = std::max({text.lastIndexOf(QLatin1Char('\\')), text.lastIndexOf(QLatin1Char('/')),
-                               text.lastIndexOf(QLatin1Char(':'))});
-    return text.left(last + 1);
+std::string FolderPart(const std::string& text) {
+    const size_t last = text.find_last_of("\\/:");
+    return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
+
+// Ends a refresh when the list is gone (the window was asked to close), so
+// the table is never emptied for a list that isn't there.
+class NoMunicipalityList : public std::runtime_error {
+public:
+    NoMunicipalityList() : std::runtime_error("Elenco dei comuni non disponibile: aggiornamento annullato") {}
+};
 
 }  // namespace
 
-const QString TForm3::kOpenDialogFilter = QStringLiteral("Tutti i Database (*.gdb *.fdb)");
-
-TForm3::TForm3(FormServices services, QWidget* parent)
-    : QWidget(parent,
-              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                  Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
+TForm3::TForm3(FormControls controls, FormServices services)
+    : Edit1(controls.Edit1),
+      SpeedButton1(controls.SpeedButton1),
+      Button1(controls.Button1),
+      ProgressBar1(controls.ProgressBar1),
+      OpenDialog1(controls.OpenDialog1),
+      Timer1(controls.Timer1),
+      messages_(controls.messages),
+      window_(controls.window),
       services_(std::move(services)),
-      title_(ApplicationTitle(FromLocal(services_.platform.ProgramFileName()))) {
-    setWindowTitle(QStringLiteral("Aggiornamento Comuni"));
-    setFixedSize(418, 92);
-    move(0, 0);
-    setFont(QFont(QStringLiteral("Tahoma"), 8));
-    QPalette background = palette();
-    background.setColor(QPalette::Window, background.color(QPalette::Button));
-    setPalette(background);
-    setAutoFillBackground(true);
-
-    Label1 = new QLabel(QStringLiteral("Database Configurazione"), this);
-    Label1->setGeometry(8, 8, 121, 13);
-    Label1->adjustSize();  // a label fits its caption in whatever font the system has
-    Edit1 = new QLineEdit(this);
-    Edit1->setGeometry(8, 24, 369, 21);
-    SpeedButton1 = new QToolButton(this);
-    SpeedButton1->setText(QStringLiteral("..."));
-    SpeedButton1->setGeometry(379, 24, 22, 21);
-    SpeedButton1->setFocusPolicy(Qt::NoFocus);
-    Button1 = new QPushButton(QStringLiteral("Aggiorna"), this);
-    Button1->setGeometry(8, 46, 66, 25);
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setGeometry(80, 51, 321, 17);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->setTextVisible(false);
-    // Tab order: Button1, Edit1 (the progress bar and SpeedButton1 take no focus).
-    setTabOrder(Button1, Edit1);
-    Button1->setFocus();
-
+      title_(ApplicationTitle(services_.platform.ProgramFileName())) {
+    ProgressBar1.SetRange(0, 100);
+    ProgressBar1.SetPosition(0);
     IBDatabaseConfig.SetDatabaseName("C:\\Zorv\\Orvanto\\database\\CONFIG.GDB");
     IBDatabaseConfig.SetParams({"user_name=SYSDBA", "password=" + services_.defaultDatabasePassword});
     IBDatabaseConfig.SetLoginPrompt(false);
@@ -83,23 +57,18 @@ TForm3::TForm3(FormServices services, QWidget* parent)
     IBDataSetcomuni.ModifySQL = ComuniStatements::kModify;
     IBDataSetcomuni.DeleteSQL = ComuniStatements::kDelete;
     IBDataSetcomuni.RefreshSQL = ComuniStatements::kRefresh;
-    Timer1.setInterval(500);
-    Timer1.stop();
+    Timer1.SetEnabled(false);
+    Timer1.SetInterval(Form3Layout::kTimer1Interval);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
-    connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guarded([this] { SpeedButton1Click(); }); });
-    connect(&Timer1, &QTimer::timeout, this, [this] { Guarded([this] { Timer1Timer(); }); });
-
-    Guarded([this] { FormCreate(); });
+    Handle(&TForm3::FormCreate);
 }
 
 TForm3::~TForm3() = default;
 
-template <typename Handler>
-void TForm3::Guarded(Handler handler) {
-    // No exception crosses the event loop: each handler ends in the error box.
+void TForm3::Handle(void (TForm3::*handler)()) {
+    // No exception crosses the front end's event loop: each handler ends in the error box.
     try {
-        handler();
+        (this->*handler)();
     } catch (const std::exception& error) {
         ShowError(error);
     } catch (...) {
@@ -107,22 +76,20 @@ void TForm3::Guarded(Handler handler) {
     }
 }
 
-void TForm3::ShowMessage(const QString& text) { services_.messages.ShowMessage(this, title_, text); }
+void TForm3::ShowMessage(const std::string& text) { messages_.ShowMessage(title_, text); }
 
-void TForm3::ShowError(const std::exception& error) {
-    services_.messages.ShowError(this, title_, ErrorBoxText(QString::fromLocal8Bit(error.what())));
-}
+void TForm3::ShowError(const std::exception& error) { messages_.ShowError(title_, ErrorBoxText(error.what())); }
 
 void TForm3::SetControlsEnabled(bool enabled) {
-    Edit1->setEnabled(enabled);
-    SpeedButton1->setEnabled(enabled);
-    Button1->setEnabled(enabled);
+    Edit1.SetEnabled(enabled);
+    SpeedButton1.SetEnabled(enabled);
+    Button1.SetEnabled(enabled);
 }
 
 void TForm3::FormCreate() {
     SetControlsEnabled(true);
     const Platform& platform = services_.platform;
-    Edit1->setText(FromLocal(platform.ProgramFolder() + platform.NativePath("Database\\Config.gdb")));
+    Edit1.SetText(platform.ProgramFolder() + platform.NativePath("Database\\Config.gdb"));
     LoadMunicipalities();
 }
 
@@ -131,19 +98,9 @@ void TForm3::LoadMunicipalities() {
     *ListaComuni = ReadMunicipalityList(EmbeddedComuni());
 }
 
-void TForm3::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (shown_) return;
-    shown_ = true;
-    Guarded([this] { FormShow(); });
-}
-
-void TForm3::closeEvent(QCloseEvent* event) {
-    FormCloseQuery();
-    event->accept();
-}
-
 void TForm3::FormCloseQuery() {
+    // A timer still waiting would start a refresh after the list is gone.
+    Timer1.SetEnabled(false);
     // A close asked for from inside a refresh (the system logging off while a
     // message box shows) releases the list only when the refresh is over.
     if (refreshing_) {
@@ -153,7 +110,10 @@ void TForm3::FormCloseQuery() {
     ListaComuni.reset();
 }
 
-void TForm3::FormShow() { DiscoverConfigDatabase(); }
+void TForm3::FormShow() {
+    if (std::exchange(shown_, true)) return;
+    DiscoverConfigDatabase();
+}
 
 void TForm3::DiscoverConfigDatabase() {
     if (FindConfigDatabase(IBDatabaseConfig, services_.platform, services_.defaultDatabasePassword) !=
@@ -164,20 +124,20 @@ void TForm3::DiscoverConfigDatabase() {
 
 void TForm3::ApplyConfiguration() {
     SetControlsEnabled(false);
-    Timer1.setInterval(500);
-    Timer1.start();
+    Timer1.SetInterval(Form3Layout::kTimer1Interval);
+    Timer1.SetEnabled(true);
 }
 
 void TForm3::Timer1Timer() {
-    Timer1.stop();
-    Edit1->setText(FromLocal(IBDatabaseConfig.DatabaseName()));
-    Edit1->repaint();
+    Timer1.SetEnabled(false);
+    Edit1.SetText(IBDatabaseConfig.DatabaseName());
+    Edit1.Repaint();
     try {
         IBDatabaseConfig.Open();
         IBDatabaseConfig.Close();
     } catch (const std::exception&) {
         SetControlsEnabled(true);
-        ShowMessage(QStringLiteral("Database di configurazione non trovato! Selezionare il Database Manualmente."));
+        ShowMessage("Database di configurazione non trovato! Selezionare il Database Manualmente.");
         return;
     }
     RunUpdate();
@@ -186,22 +146,27 @@ void TForm3::Timer1Timer() {
 void TForm3::Button1Click() { RunUpdate(); }
 
 void TForm3::SpeedButton1Click() {
-    const QString folder = FolderPart(Edit1->text());
-    if (const auto file = services_.openDialog.PickFile(this, folder, kOpenDialogFilter)) Edit1->setText(*file);
+    if (const auto file = OpenDialog1.PickFile(FolderPart(Edit1.Text()), Form3Layout::kOpenDialogFilter)) {
+        Edit1.SetText(*file);
+    }
 }
 
 void TForm3::RunUpdate() {
-    if (Edit1->text().isEmpty()) {
-        ShowMessage(QStringLiteral("Specificare il database da aggiornare"));
+    if (Edit1.Text().empty()) {
+        ShowMessage("Specificare il database da aggiornare");
         return;
     }
+    if (!ListaComuni) throw NoMunicipalityList();
     refreshing_ = true;
-    const auto refreshOver = qScopeGuard([this] {
-        refreshing_ = false;
-        if (std::exchange(releaseListAfterRefresh_, false)) ListaComuni.reset();
-    });
+    struct RefreshOver {
+        TForm3& form;
+        ~RefreshOver() {
+            form.refreshing_ = false;
+            if (std::exchange(form.releaseListAfterRefresh_, false)) form.ListaComuni.reset();
+        }
+    } refreshOver{*this};
     if (IBDatabaseConfig.Connected()) IBDatabaseConfig.Close();
-    IBDatabaseConfig.SetDatabaseName(ToLocal(Edit1->text()));
+    IBDatabaseConfig.SetDatabaseName(Edit1.Text());
     IBDatabaseConfig.Open();
     // All or nothing: the deletion and both passes commit together, so the
     // applications never read a table that is empty or half written.
@@ -221,9 +186,9 @@ void TForm3::RunUpdate() {
         throw;
     }
     IBDatabaseConfig.Close();
-    ProgressBar1->setValue(0);
-    ShowMessage(QStringLiteral("Aggiornamento Completato"));
-    close();
+    ProgressBar1.SetPosition(0);
+    ShowMessage("Aggiornamento Completato");
+    window_.Close();
 }
 
 void TForm3::ClearMunicipalitiesTable() {
@@ -234,11 +199,11 @@ void TForm3::ClearMunicipalitiesTable() {
 }
 
 void TForm3::AdvanceProgress(int rows) {
-    const int before = ProgressBar1->value();
-    ProgressBar1->setValue(std::min(before + rows, ProgressBar1->maximum()));
+    const int before = ProgressBar1.Position();
+    ProgressBar1.SetPosition(std::min(before + rows, ProgressBar1.Max()));
     // Painted now, every hundred rows or so, without handling input: the user
     // can't act during the refresh.
-    if (before / 100 != ProgressBar1->value() / 100) ProgressBar1->repaint();
+    if (before / 100 != ProgressBar1.Position() / 100) ProgressBar1.Repaint();
 }
 
 bool TForm3::WriteBatch(db::BatchInsert& batch, const std::vector<db::BatchInsert::Row>& rows) {
@@ -276,7 +241,7 @@ void TForm3::InsertMunicipality(const TComune& record) {
 
 void TForm3::RowRefused(const TComune& record) {
     IBDataSetcomuni.Cancel();
-    ShowMessage(QString::fromStdString(Windows1252ToUtf8(record.Comune)));
+    ShowMessage(ListTextToProgramText(record.Comune));
 }
 
 db::BatchInsert::Row TForm3::MunicipalityRow(const TComune& record) {
@@ -288,9 +253,9 @@ db::BatchInsert::Row TForm3::ForeignStateRow(const ForeignState& state) {
 }
 
 void TForm3::InsertMunicipalities() {
-    const size_t records = ListaComuni ? ListaComuni->size() : 0;
-    ProgressBar1->setMinimum(0);
-    ProgressBar1->setMaximum(static_cast<int>(records + kForeignStateCount));
+    const TListaComuni& list = *ListaComuni;
+    const size_t records = list.size();
+    ProgressBar1.SetRange(0, static_cast<int>(records + kForeignStateCount));
     IBDataSetcomuni.Open();
     db::BatchInsert batch(IBDataSetcomuni);
     // From the last record to the first, a batch at a time.
@@ -299,7 +264,7 @@ void TForm3::InsertMunicipalities() {
         std::vector<const TComune*> chunk;
         std::vector<db::BatchInsert::Row> rows;
         for (size_t k = 0; k < count; ++k) {
-            chunk.push_back(&(*ListaComuni)[records - 1 - done - k]);
+            chunk.push_back(&list[records - 1 - done - k]);
             rows.push_back(MunicipalityRow(*chunk.back()));
         }
         if (!WriteBatch(batch, rows)) {

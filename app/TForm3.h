@@ -2,64 +2,59 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
-#include <QTimer>
-#include <QWidget>
-
+#include "app/FormControls.h"
 #include "data/TComune.h"
 #include "db/BatchInsert.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/Transaction.h"
 
-class FileDialog;
 struct ForeignState;
-class MessageBoxes;
 class Platform;
-class QLabel;
-class QLineEdit;
-class QProgressBar;
-class QPushButton;
-class QToolButton;
 
-// What the window needs from outside: the system, its boxes and dialog, and
+// What the window needs from outside besides its controls: the system, and
 // the password used where a settings file gives none.
 struct FormServices {
     const Platform& platform;
-    MessageBoxes& messages;
-    FileDialog& openDialog;
     std::string defaultDatabasePassword;
 };
 
 // The update window "Aggiornamento Comuni": picks the configuration database,
 // by itself from an installation's settings or by hand, and refreshes its
-// table COMUNI. Everything runs on the user-interface thread; every handler
-// catches what it raises and shows it in the standard error box.
-class TForm3 : public QWidget {
-    Q_OBJECT
-
+// table COMUNI. Free of any toolkit: a front end draws the controls and
+// forwards their events to Handle(). Everything runs on the user-interface
+// thread. Creating the window runs FormCreate.
+class TForm3 {
 public:
-    explicit TForm3(FormServices services, QWidget* parent = nullptr);
-    ~TForm3() override;
+    TForm3(FormControls controls, FormServices services);
+    ~TForm3();
+    TForm3(const TForm3&) = delete;
+    TForm3& operator=(const TForm3&) = delete;
 
-    // Visible controls.
-    QLabel* Label1;
-    QLineEdit* Edit1;
-    QToolButton* SpeedButton1;
-    QPushButton* Button1;
-    QProgressBar* ProgressBar1;
+    // Runs a handler as the front end's event loop does: an error it raises
+    // ends it and is shown in the standard error box; the program goes on.
+    void Handle(void (TForm3::*handler)());
+
+    // Visible controls, as the front end draws them.
+    EditControl& Edit1;
+    ButtonControl& SpeedButton1;
+    ButtonControl& Button1;
+    ProgressControl& ProgressBar1;
 
     // Components.
     db::Database IBDatabaseConfig;
     db::Transaction IBTransactionConfig{IBDatabaseConfig};
     db::DataSet IBDataSetcomuni{IBDatabaseConfig, IBTransactionConfig};
-    QTimer Timer1;
-    static const QString kOpenDialogFilter;
+    FileDialog& OpenDialog1;
+    TimerControl& Timer1;
 
     // The municipalities, from creation until the window is asked to close.
     std::unique_ptr<TListaComuni> ListaComuni;
 
-    // Handlers.
+    // Handlers. FormShow runs the search once, at the first show; FormCloseQuery
+    // never refuses the close.
     void FormCreate();
     void FormShow();
     void Button1Click();
@@ -80,16 +75,13 @@ public:
     // Enables or disables Edit1, SpeedButton1 and Button1 together.
     void SetControlsEnabled(bool enabled);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    // The title of every box the window shows.
+    const std::string& Title() const { return title_; }
 
 private:
-    void ShowMessage(const QString& text);
+    void ShowMessage(const std::string& text);
     // The standard error handling: the error's message in an error box.
     void ShowError(const std::exception& error);
-    template <typename Handler>
-    void Guarded(Handler handler);
     void AdvanceProgress(int rows);
     // Writes rows in one block; false when the block was refused and its rows
     // must go again one by one. A lost connection raises.
@@ -101,8 +93,10 @@ private:
     static db::BatchInsert::Row MunicipalityRow(const TComune& record);
     static db::BatchInsert::Row ForeignStateRow(const ForeignState& state);
 
+    MessageBoxes& messages_;
+    FormWindow& window_;
     FormServices services_;
-    QString title_;
+    std::string title_;
     bool shown_ = false;
     bool refreshing_ = false;
     bool releaseListAfterRefresh_ = false;

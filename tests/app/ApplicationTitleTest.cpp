@@ -30,13 +30,13 @@ const Case kErrorTexts[] = {
 
 class TitleTest : public testing::TestWithParam<Case> {};
 TEST_P(TitleTest, ComesFromTheExecutablesName) {
-    EXPECT_EQ(ApplicationTitle(GetParam().input), QString(GetParam().expected));
+    EXPECT_EQ(ApplicationTitle(GetParam().input), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Names, TitleTest, testing::ValuesIn(kTitles), CaseName());
 
 class ErrorTextTest : public testing::TestWithParam<Case> {};
 TEST_P(ErrorTextTest, EndsWithAFullStopByCharacterOrder) {
-    EXPECT_EQ(ErrorBoxText(GetParam().input), QString(GetParam().expected));
+    EXPECT_EQ(ErrorBoxText(GetParam().input), GetParam().expected);
 }
 INSTANTIATE_TEST_SUITE_P(Messages, ErrorTextTest, testing::ValuesIn(kErrorTexts), CaseName());
 
