@@ -1,0 +1,30 @@
+# Cross-compiles for 32-bit Windows with Debian's MinGW-w64, in its posix
+# threads variant (GoogleTest needs std::thread and std::mutex, which the
+# win32 variant lacks). The programs link statically, so they run under Wine
+# or on Windows without MinGW's runtime DLLs beside them.
+#
+#   cmake -S . -B build-win32 --toolchain windows/mingw-w64-i686.cmake
+#
+# or `cmake --preset windows-program-32` (CMakePresets.json). A 32-bit program
+# is what loads the 32-bit client library the installed applications bring.
+set(CMAKE_SYSTEM_NAME Windows)
+set(CMAKE_SYSTEM_PROCESSOR x86)
+
+set(AC_MINGW_TRIPLET i686-w64-mingw32)
+set(CMAKE_C_COMPILER ${AC_MINGW_TRIPLET}-gcc-posix)
+set(CMAKE_CXX_COMPILER ${AC_MINGW_TRIPLET}-g++-posix)
+set(CMAKE_RC_COMPILER ${AC_MINGW_TRIPLET}-windres)
+
+# Headers and libraries come from the target's tree only; build tools from the host.
+set(CMAKE_FIND_ROOT_PATH /usr/${AC_MINGW_TRIPLET})
+set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
+set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
+set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
+
+set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+
+# gtest_discover_tests would run each test program at build time to list its
+# cases, which a Linux host can't do with a .exe; listing waits for CTest,
+# which then needs CMAKE_CROSSCOMPILING_EMULATOR (wine) and a prefix.
+set(CMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE PRE_TEST)
