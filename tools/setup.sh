@@ -12,6 +12,9 @@ packages=(
   procps psmisc iproute2
   e2fsprogs mount
   g++-mingw-w64-x86-64-posix wine wine64
+  # The Windows program: its 32-bit build, the release zips, and Wine's own
+  # Tahoma and Marlett, so the window under Wine is drawn with the right fonts.
+  g++-mingw-w64-i686-posix zip fonts-wine
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

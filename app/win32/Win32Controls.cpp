@@ -31,10 +31,17 @@ void Win32ButtonControl::SetEnabled(bool enabled) { EnableWindow(button_, enable
 int Win32ProgressControl::Min() const { return static_cast<int>(SendMessageW(bar_, PBM_GETRANGE, TRUE, 0)); }
 int Win32ProgressControl::Max() const { return static_cast<int>(SendMessageW(bar_, PBM_GETRANGE, FALSE, 0)); }
 int Win32ProgressControl::Position() const { return static_cast<int>(SendMessageW(bar_, PBM_GETPOS, 0, 0)); }
-void Win32ProgressControl::SetRange(int min, int max) { SendMessageW(bar_, PBM_SETRANGE32, min, max); }
+void Win32ProgressControl::SetRange(int min, int max) {
+    SendMessageW(bar_, PBM_SETRANGE32, static_cast<WPARAM>(min), static_cast<LPARAM>(max));
+}
 
 void Win32ProgressControl::SetPosition(int position) {
-    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(std::clamp(position, Min(), std::max(Min(), Max()))), 0);
+    const int max = std::max(Min(), Max());
+    const int target = std::clamp(position, Min(), max);
+    // A themed bar animates a step forward over the next frames, which never
+    // come while a refresh keeps the thread busy; a step back it draws at once.
+    if (target > Position() && target < max) SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(target + 1), 0);
+    SendMessageW(bar_, PBM_SETPOS, static_cast<WPARAM>(target), 0);
 }
 
 void Win32ProgressControl::Repaint() { PaintNow(bar_); }
