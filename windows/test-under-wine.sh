@@ -7,12 +7,16 @@
 #
 # The tests run twice: all of them with Wine playing Windows 10, then those
 # that depend on the system version again with Wine playing Windows XP
-# (version 5). Prints GoogleTest's summary of each run and exits non-zero when
-# any test fails.
+# (version 5). Prints GoogleTest's summary of each run.
+#
+# Then the program itself: AggiornaComuni.exe, cross-built for 64-bit Windows
+# (and for 32-bit where Wine can run it), is used as a person would under Xvfb
+# by the end-to-end tests in windows/e2e/, in a prefix of their own. Exits
+# non-zero when any test fails.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-for tool in cmake x86_64-w64-mingw32-g++-posix wine wineserver; do
+for tool in cmake x86_64-w64-mingw32-g++-posix wine wineserver winepath xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "windows leg: $tool is missing; run tools/setup.sh" >&2; exit 1; }
 done
 
@@ -80,4 +84,25 @@ run_tests "platform_tests (Windows XP)" platform_tests --gtest_filter='WindowsPl
 run_tests "config_tests (Windows XP)" config_tests --gtest_filter='Rows/WindowsConfigDiscoveryTest.*'
 
 echo "Wine: $passed passed, $failed failed, $skipped skipped"
-[ "$failed" -eq 0 ]
+
+echo "windows leg: building the program"
+windows/build-program.sh 64 >/dev/null
+# The tests read the windows with this small reader, built like the program.
+x86_64-w64-mingw32-g++-posix -std=c++17 -O1 -static -municode -o build-win64/window-text.exe windows/e2e/window-text.cpp
+programs=(build-win64/AggiornaComuni.exe)
+# The 32-bit program needs Wine's 32-bit part: a 32-bit reader that starts
+# and asks for its arguments shows it is there.
+mkdir -p build-win32
+i686-w64-mingw32-g++-posix -std=c++17 -O1 -static -municode -o build-win32/window-text.exe windows/e2e/window-text.cpp
+wine32_status=0
+wine build-win32/window-text.exe >/dev/null 2>&1 || wine32_status=$?
+if [ "$wine32_status" -eq 2 ]; then
+  windows/build-program.sh 32 >/dev/null
+  programs+=(build-win32/AggiornaComuni.exe)
+else
+  echo "windows leg: the 32-bit program is not tested: this Wine runs no 32-bit programs"
+fi
+e2e_status=0
+xvfb-run -a -s "-screen 0 1024x768x24" windows/e2e/run.sh build-win64/window-text.exe "${programs[@]}" || e2e_status=$?
+
+[ "$failed" -eq 0 ] && [ "$e2e_status" -eq 0 ]
