@@ -14,9 +14,8 @@ export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 source "$here/e2e/common.sh"
 trap 'end_test; wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 
-wine wineboot --init >/dev/null 2>&1
-wineserver -w
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+source "$here/e2e/prefix.sh"
+boot_prefix
 install_program "$WINEPREFIX/drive_c/Zorv/Orvanto"
 start_program "$WINEPREFIX/drive_c/Zorv/Orvanto"
 expect_window "$MAIN_TITLE" >/dev/null

@@ -22,11 +22,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-wine wineboot --init >/dev/null 2>&1 || { echo "windows e2e: wineboot failed" >&2; exit 1; }
-wineserver -w
-# Under Xvfb there is no window manager: Wine draws the windows' frames and
-# captions itself, so they are part of what a screenshot shows.
-wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
+source "$here/prefix.sh"
+boot_prefix
 
 failed=0
 for program in "$@"; do
