@@ -1,6 +1,8 @@
 #include "app/TForm3.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <stdexcept>
 #include <utility>
 
@@ -24,6 +26,11 @@ namespace {
 std::string FolderPart(const std::string& text) {
     const size_t last = text.find_last_of("\\/:");
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
+}
+
+std::string UpperAscii(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return text;
 }
 
 // Ends a refresh when the list is gone (the window was asked to close), so
@@ -171,6 +178,7 @@ void TForm3::RunUpdate() {
     // All or nothing: the deletion and both passes commit together, so the
     // applications never read a table that is empty or half written.
     try {
+        CheckComuniColumns();
         ClearMunicipalitiesTable();
         InsertMunicipalities();
         InsertForeignStates();
@@ -189,6 +197,36 @@ void TForm3::RunUpdate() {
     ProgressBar1.SetPosition(0);
     ShowMessage("Aggiornamento Completato");
     window_.Close();
+}
+
+void TForm3::CheckComuniColumns() {
+    size_t longestCode = 0, longestName = 0;
+    for (const ForeignState& state : ForeignStates) {
+        longestCode = std::max(longestCode, std::strlen(state.code));
+        longestName = std::max(longestName, std::strlen(state.name));
+    }
+    const struct {
+        const char* name;
+        size_t needed;  // characters a foreign state's row needs; 0: none
+    } kColumns[] = {{"CODICE", longestCode}, {"PROVINCIA", 2}, {"COMUNE", longestName}, {"CAP", 0}, {"PREFISSO", 0}};
+
+    IBDataSetcomuni.Open();
+    const auto& columns = IBDataSetcomuni.Columns();
+    for (const auto& wanted : kColumns) {
+        const auto column = std::find_if(columns.begin(), columns.end(), [&](const db::Column& c) {
+            return UpperAscii(c.name) == wanted.name;
+        });
+        const std::string name = wanted.name;
+        if (column == columns.end()) throw std::runtime_error("La tabella COMUNI non ha la colonna " + name);
+        if (!column->IsText()) {
+            throw std::runtime_error("La colonna " + name + " della tabella COMUNI deve essere di tipo testo");
+        }
+        if (column->length < wanted.needed) {
+            throw std::runtime_error("La colonna " + name + " della tabella COMUNI deve contenere almeno " +
+                                     std::to_string(wanted.needed) + " caratteri (ne contiene " +
+                                     std::to_string(column->length) + ")");
+        }
+    }
 }
 
 void TForm3::ClearMunicipalitiesTable() {
@@ -228,15 +266,24 @@ void TForm3::PostRow(const db::BatchInsert::Row& row) {
 }
 
 void TForm3::InsertMunicipality(const TComune& record) {
+    const db::BatchInsert::Row row = MunicipalityRow(record);
     try {
-        PostRow(MunicipalityRow(record));
+        PostRow(row);
     } catch (const db::DatabaseError& error) {
-        // A lost connection or a full disk is no fault of this row: every later row would fail too.
-        if (error.DatabaseUnusable()) throw;
-        RowRefused(record);
-    } catch (const db::Error&) {
+        if (RefusesEveryRow(error, row)) throw;
         RowRefused(record);
     }
+}
+
+bool TForm3::RefusesEveryRow(const db::DatabaseError& error, const db::BatchInsert::Row& row) {
+    // A lost connection, a full disk, an insert that can't be prepared, a
+    // missing right: no later row would fare better, and a box per
+    // municipality would only delay the one that matters.
+    if (error.StatementUnusable()) return true;
+    // A NULL refused although the row set every column it writes: a column
+    // the refresh never fills takes no NULL.
+    return error.NullRefused() &&
+           std::none_of(row.begin(), row.end(), [](const auto& column) { return column.second.empty(); });
 }
 
 void TForm3::RowRefused(const TComune& record) {

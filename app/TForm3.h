@@ -11,6 +11,10 @@
 #include "db/Database.h"
 #include "db/Transaction.h"
 
+namespace db {
+class DatabaseError;
+}
+
 struct ForeignState;
 class Platform;
 
@@ -67,6 +71,10 @@ public:
     void ClearMunicipalitiesTable();
     void InsertMunicipalities();
     void InsertForeignStates();
+    // Before anything is deleted: COMUNI has its five columns, all text, wide
+    // enough for the foreign states, which have no per-row guard. Raises an
+    // error naming the column otherwise.
+    void CheckComuniColumns();
 
     void LoadMunicipalities();
     void DiscoverConfigDatabase();
@@ -90,6 +98,8 @@ private:
     // One municipality's row; a refusal costs only this row and shows its name.
     void InsertMunicipality(const TComune& record);
     void RowRefused(const TComune& record);
+    // Whether an error that refused `row` would refuse every other row too.
+    static bool RefusesEveryRow(const db::DatabaseError& error, const db::BatchInsert::Row& row);
     static db::BatchInsert::Row MunicipalityRow(const TComune& record);
     static db::BatchInsert::Row ForeignStateRow(const ForeignState& state);
 

@@ -1,65 +1,85 @@
 #include "BareInsertLoop.h"
 
-#include <firebird/Interface.h>
+#include <ibase.h>
 
 #include <cstring>
 #include <stdexcept>
 
+#include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
-
-using namespace Firebird;
+#include "db/StatusVector.h"
 
 namespace {
 
-void Check(CheckStatusWrapper& status, IMaster* master) {
-    if (status.getState() & IStatus::STATE_ERRORS) {
-        char text[1024] = {};
-        master->getUtilInterface()->formatStatus(text, sizeof text - 1, &status);
-        throw std::runtime_error(text);
+// The same table of client functions the layer calls, and a bare status check.
+class Client {
+public:
+    Client() : api_(db::ClientLibrary::Default().Api()) {}
+    const db::ClientApi* operator->() const { return &api_; }
+    ISC_STATUS* Status() { return status_; }
+    void Check() {
+        if (status_[0] == 1 && status_[1] != 0) throw std::runtime_error(db::StatusText(api_, status_));
     }
-}
+
+private:
+    const db::ClientApi& api_;
+    ISC_STATUS_ARRAY status_ = {};
+};
 
 }  // namespace
 
 void BareInsertLoop(const std::string& connection, const std::vector<std::string>& params,
                     const std::vector<BareRow>& rows) {
-    IMaster* master = db::ClientLibrary::Default().Master();
-    IStatus* raw = master->getStatus();
-    CheckStatusWrapper status(raw);
-    IXpbBuilder* dpb = master->getUtilInterface()->getXpbBuilder(&status, IXpbBuilder::DPB, nullptr, 0);
+    Client client;
+    std::string dpb = {isc_dpb_version1, isc_dpb_sql_dialect, 1, 1};
     for (const auto& line : params) {
         const auto eq = line.find('=');
         const std::string name = line.substr(0, eq), value = line.substr(eq + 1);
-        dpb->insertString(&status, name == "user_name" ? isc_dpb_user_name : isc_dpb_password, value.c_str());
+        dpb += {static_cast<char>(name == "user_name" ? isc_dpb_user_name : isc_dpb_password),
+                static_cast<char>(value.size())};
+        dpb += value;
     }
-    dpb->insertInt(&status, isc_dpb_sql_dialect, 1);
-    IProvider* provider = master->getDispatcher();
-    IAttachment* attachment = provider->attachDatabase(&status, connection.c_str(), dpb->getBufferLength(&status),
-                                                       dpb->getBuffer(&status));
-    Check(status, master);
-    ITransaction* transaction = attachment->startTransaction(&status, 0, nullptr);
-    attachment->execute(&status, transaction, 0, "Delete from Comuni", 1, nullptr, nullptr, nullptr, nullptr);
-    Check(status, master);
+    isc_db_handle attachment = 0;
+    isc_tr_handle transaction = 0;
+    isc_stmt_handle statement = 0;
+    client->isc_attach_database(client.Status(), 0, connection.c_str(), &attachment, static_cast<short>(dpb.size()),
+                                dpb.data());
+    client.Check();
+    const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
+    struct {
+        isc_db_handle* database;
+        int length;
+        const char* tpb;
+    } teb = {&attachment, sizeof tpb, tpb};
+    client->isc_start_multiple(client.Status(), &transaction, 1, &teb);
+    client.Check();
+    client->isc_dsql_execute_immediate(client.Status(), &attachment, &transaction, 0, "Delete from Comuni", 1, nullptr);
+    client.Check();
     const char* sql = "insert into COMUNI (CAP, CODICE, COMUNE, PREFISSO, PROVINCIA) values (?, ?, ?, ?, ?)";
-    IStatement* statement = attachment->prepare(&status, transaction, 0, sql, 1, 0);
-    Check(status, master);
-    IMetadataBuilder* builder = master->getMetadataBuilder(&status, 5);
-    const unsigned lengths[] = {5, 4, 35, 6, 2};
-    for (unsigned i = 0; i < 5; ++i) {
-        builder->setType(&status, i, SQL_VARYING);
-        builder->setLength(&status, i, lengths[i]);
-        builder->setCharSet(&status, i, 0);
+    client->isc_dsql_allocate_statement(client.Status(), &attachment, &statement);
+    client->isc_dsql_prepare(client.Status(), &transaction, &statement, 0, sql, 1, nullptr);
+    client.Check();
+    // The parameters as the layer sends them: VARCHAR of the column's length, character set NONE.
+    constexpr short kCount = 5;
+    const short lengths[kCount] = {5, 4, 35, 6, 2};
+    std::vector<char> sqldaBytes(XSQLDA_LENGTH(kCount));
+    auto* sqlda = reinterpret_cast<XSQLDA*>(sqldaBytes.data());
+    sqlda->version = SQLDA_VERSION1;
+    sqlda->sqln = sqlda->sqld = kCount;
+    char data[kCount][40] = {};
+    short nulls[kCount] = {};
+    for (short i = 0; i < kCount; ++i) {
+        XSQLVAR& var = sqlda->sqlvar[i];
+        var.sqltype = SQL_VARYING + 1;
+        var.sqllen = lengths[i];
+        var.sqldata = data[i];
+        var.sqlind = &nulls[i];
     }
-    IMessageMetadata* metadata = builder->getMetadata(&status);
-    Check(status, master);
-    std::vector<unsigned char> buffer(metadata->getMessageLength(&status));
-    auto put = [&](unsigned i, const std::string& text) {
-        auto* isNull = reinterpret_cast<short*>(&buffer[metadata->getNullOffset(&status, i)]);
-        *isNull = text.empty() ? -1 : 0;
-        const auto length = static_cast<unsigned short>(text.size());
-        const unsigned offset = metadata->getOffset(&status, i);
-        std::memcpy(&buffer[offset], &length, 2);
-        std::memcpy(&buffer[offset + 2], text.data(), text.size());
+    auto put = [&](short i, const std::string& text) {
+        nulls[i] = text.empty() ? -1 : 0;
+        const auto length = static_cast<short>(text.size());
+        std::memcpy(data[i], &length, 2);
+        std::memcpy(data[i] + 2, text.data(), text.size());
     };
     for (const auto& row : rows) {
         put(0, row.cap);
@@ -67,16 +87,12 @@ void BareInsertLoop(const std::string& connection, const std::vector<std::string
         put(2, row.comune);
         put(3, "");
         put(4, row.provincia);
-        statement->execute(&status, transaction, metadata, buffer.data(), nullptr, nullptr);
-        Check(status, master);
+        client->isc_dsql_execute(client.Status(), &transaction, &statement, SQLDA_VERSION1, sqlda);
+        client.Check();
     }
-    transaction->commit(&status);
-    Check(status, master);
-    statement->release();
-    metadata->release();
-    builder->release();
-    attachment->detach(&status);
-    dpb->dispose();
-    provider->release();
-    raw->dispose();
+    client->isc_commit_transaction(client.Status(), &transaction);
+    client.Check();
+    client->isc_dsql_free_statement(client.Status(), &statement, DSQL_drop);
+    client->isc_detach_database(client.Status(), &attachment);
+    client.Check();
 }

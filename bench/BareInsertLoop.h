@@ -4,7 +4,8 @@
 #include <vector>
 
 // The yardstick: the same prepared insert of COMUNI rows, straight over the
-// client's OO API with one execute per row, in one transaction.
+// client's C API (the layer's own table of its functions) with one execute
+// per row, in one transaction.
 struct BareRow {
     std::string codice, provincia, comune, cap;
 };

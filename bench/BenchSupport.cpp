@@ -1,6 +1,5 @@
 #include "BenchSupport.h"
 
-#include <QLineEdit>
 #include <cstdio>
 
 #include "app/ComuniStatements.h"
@@ -13,6 +12,7 @@
 #include "db/Statement.h"
 #include "db/Transaction.h"
 #include "support/FakePlatform.h"
+#include "support/RecordingFrontEnd.h"
 
 std::vector<BareRow> RefreshRows() {
     std::vector<BareRow> rows;
@@ -49,16 +49,13 @@ void RowByRowRefresh(const std::string& connection, const std::vector<std::strin
     database.Close();
 }
 
-void SilentMessages::ShowError(QWidget*, const QString&, const QString& text) {
-    std::fprintf(stderr, "error: %s\n", text.toLocal8Bit().constData());
-}
-
 void WindowRefresh(const std::string& connection, const std::vector<std::string>& params) {
     FakePlatform platform;
-    SilentMessages messages;
-    NoDialog dialog;
-    TForm3 form({platform, messages, dialog, "plinthova"});
-    form.Edit1->setText(QString::fromStdString(connection));
-    form.IBDatabaseConfig.SetParams(params);
-    form.RunUpdate();
+    RecordingFrontEnd window(FormServices{platform, "plinthova"});
+    window.Edit1.text = connection;
+    window.form().IBDatabaseConfig.SetParams(params);
+    window.form().RunUpdate();
+    for (const auto& box : window.messages.boxes) {
+        if (box.error) std::fprintf(stderr, "error: %s\n", box.text.c_str());
+    }
 }

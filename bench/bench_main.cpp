@@ -3,7 +3,6 @@
 #include <malloc.h>
 
 #include <QApplication>
-#include <QLineEdit>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -14,7 +13,7 @@
 #include "BenchSupport.h"
 #include "app/ComuniStatements.h"
 #include "app/TForm3.h"
-#include "app/UserInterface.h"
+#include "app/qt/QtForm3Window.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
@@ -24,6 +23,7 @@
 #include "db/Transaction.h"
 #include "fixtures/ConfigDatabase.h"
 #include "support/FakePlatform.h"
+#include "support/RecordingFrontEnd.h"
 
 namespace {
 
@@ -78,12 +78,12 @@ void BenchInserts(ConfigDatabase::Where where, const char* label, bool withWindo
 
 void BenchWindowShown() {
     FakePlatform platform;
-    SilentMessages messages;
-    NoDialog dialog;
+    RecordingFrontEnd::Boxes messages;
+    RecordingFrontEnd::Dialog dialog;
     std::vector<double> times;
     for (int i = 0; i < 10; ++i) {
         times.push_back(Seconds([&] {
-            TForm3 form({platform, messages, dialog, "plinthova"});
+            QtForm3Window form({platform, "plinthova"}, &messages, &dialog);
             form.show();
             QApplication::processEvents();
         }));

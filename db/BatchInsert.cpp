@@ -1,14 +1,16 @@
 #include "db/BatchInsert.h"
 
+#include <ibase.h>
+
 #include <algorithm>
 #include <cctype>
 
+#include "db/ClientApi.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
-#include "db/FirebirdStatus.h"
+#include "db/PreparedStatement.h"
 #include "db/SqlParameters.h"
-#include "db/TextMessage.h"
 #include "db/Transaction.h"
 
 namespace db {
@@ -29,8 +31,7 @@ std::string RowPrefix(size_t row) { return "P" + std::to_string(row) + "_"; }
 }  // namespace
 
 struct BatchInsert::Block {
-    Ref<Firebird::IStatement> statement;
-    std::unique_ptr<TextMessage> message;
+    std::unique_ptr<PreparedStatement> statement;
 };
 
 BatchInsert::BatchInsert(DataSet& dataSet) : dataSet_(dataSet), insertSql_(JoinLines(dataSet.InsertSQL)) {
@@ -58,6 +59,11 @@ BatchInsert::BatchInsert(DataSet& dataSet) : dataSet_(dataSet), insertSql_(JoinL
 
 BatchInsert::~BatchInsert() = default;
 
+size_t BatchInsert::BatchRows() const {
+    const Database& database = dataSet_.DataSetDatabase();
+    return database.Connected() && database.Capabilities().executeBlock ? batchRows_ : 1;
+}
+
 void BatchInsert::PostThroughDataSet(const Row& row) {
     try {
         dataSet_.Append();
@@ -83,27 +89,31 @@ std::string BatchInsert::BlockSql(size_t rows) const {
 }
 
 BatchInsert::Block& BatchInsert::BlockFor(size_t rows) {
-    auto& block = blocks_[rows];
-    if (block) return *block;
+    auto found = blocks_.find(rows);
+    if (found != blocks_.end()) return *found->second;
     Database& database = dataSet_.DataSetDatabase();
-    StatusWrapper status(database.Master());
-    const std::string sql = BlockSql(rows);
-    auto prepared = std::make_unique<Block>();
-    prepared->statement.reset(database.Attachment()->prepare(&status, dataSet_.DataSetTransaction().Handle(), 0,
-                                                             sql.c_str(), Database::kSqlDialect, 0));
-    prepared->message = std::make_unique<TextMessage>(database.Master(), prepared->statement.get());
-    block = std::move(prepared);
-    return *block;
+    auto block = std::make_unique<Block>();
+    try {
+        block->statement = std::make_unique<PreparedStatement>(database, dataSet_.DataSetTransaction(), BlockSql(rows));
+        block->statement->Parameters();
+    } catch (const DatabaseError& error) {
+        if (error.DatabaseUnusable()) throw;
+        // The server claimed blocks and can't prepare this one: rows go one by one from now on.
+        database.ExecuteBlockRefused();
+        throw Error(error.what());
+    }
+    return *blocks_.emplace(rows, std::move(block)).first->second;
 }
 
 void BatchInsert::Write(const std::vector<Row>& rows) {
     if (rows.empty()) return;
-    if (rows.size() > batchRows_) throw UsageError("BatchInsert::Write with more than BatchRows() rows");
-    if (declarations_.size() != names_.size() || names_.empty()) {
+    if (rows.size() > BatchRows()) throw UsageError("BatchInsert::Write with more than BatchRows() rows");
+    if (BatchRows() == 1) {
         PostThroughDataSet(rows.front());  // no block can be formed: the one row goes as the data set posts it
         return;
     }
     Block& block = BlockFor(rows.size());
+    TextMessage& parameters = block.statement->Parameters();
     std::map<std::string, std::string> values;
     unsigned index = 0;
     for (const auto& row : rows) {
@@ -116,11 +126,9 @@ void BatchInsert::Write(const std::vector<Row>& rows) {
             }
             values[name] = text;
         }
-        for (const auto& name : names_) block.message->Set(index++, DataSet::ParameterValue(values, name));
+        for (const auto& name : names_) parameters.Set(index++, DataSet::ParameterValue(values, name));
     }
-    StatusWrapper status(dataSet_.DataSetDatabase().Master());
-    block.statement->execute(&status, dataSet_.DataSetTransaction().Handle(), block.message->Metadata(),
-                             block.message->Buffer(), nullptr, nullptr);
+    block.statement->Execute(dataSet_.DataSetTransaction());
 }
 
 }  // namespace db

@@ -15,7 +15,9 @@ class DataSet;
 // parameters, so a batch costs one round trip instead of one per row. A block
 // is one statement: the server writes all of its rows, in order, or none.
 // Blocks are prepared once per batch size and reused while the data set's
-// connection stays open.
+// connection stays open. Where the server has no EXECUTE BLOCK (InterBase,
+// Firebird before 2.0: Database::Capabilities) rows go one at a time through
+// the data set's insert, prepared once.
 class BatchInsert {
 public:
     // Column name and text, as DataSet::SetValue takes them.
@@ -31,11 +33,16 @@ public:
 
     // Rows per batch, chosen from the column sizes the select reports; 1 when
     // no batch can be formed (a parameter that isn't a text column of the
-    // select), and the row is then posted through the data set.
-    size_t BatchRows() const { return batchRows_; }
+    // select, a server without EXECUTE BLOCK, or a block the server failed to
+    // prepare on this connection), and the row is then posted through the
+    // data set. Asked again before each batch: it can fall to 1 after Write.
+    size_t BatchRows() const;
 
-    // Writes 1 to BatchRows() rows. Raises the server's error when the block is
-    // refused (then none of its rows is written; the transaction stays usable),
+    // Writes 1 to BatchRows() rows. Raises the server's error (db::DatabaseError)
+    // when the block is refused: then none of its rows is written and the
+    // transaction stays usable. Raises db::Error, with the server's text, when
+    // the server can't prepare the block: none of its rows is written, and no
+    // block is tried again on this connection (BatchRows() is 1). Raises
     // db::Error for a column the select doesn't have.
     void Write(const std::vector<Row>& rows);
 

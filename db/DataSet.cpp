@@ -1,12 +1,14 @@
 #include "db/DataSet.h"
 
+#include <ibase.h>
+
 #include <cctype>
 
+#include "db/ClientApi.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
-#include "db/FirebirdStatus.h"
+#include "db/PreparedStatement.h"
 #include "db/SqlParameters.h"
-#include "db/TextMessage.h"
 #include "db/Transaction.h"
 
 namespace db {
@@ -34,8 +36,7 @@ std::string JoinLines(const std::vector<std::string>& lines) {
 // The insert statement, prepared once and reused, with its input message.
 struct DataSet::PreparedInsert {
     std::string sql;
-    Ref<Firebird::IStatement> statement;
-    std::unique_ptr<TextMessage> message;
+    std::unique_ptr<PreparedStatement> statement;
     std::vector<std::string> names;
 };
 
@@ -49,19 +50,8 @@ DataSet::~DataSet() { database_.Unregister(this); }
 void DataSet::Open() {
     if (active_) return;
     if (!transaction_.Active()) transaction_.Start();
-    StatusWrapper status(database_.Master());
-    const std::string select = JoinLines(SelectSQL);
-    Ref<Firebird::IStatement> statement(database_.Attachment()->prepare(
-        &status, transaction_.Handle(), 0, select.c_str(), Database::kSqlDialect,
-        Firebird::IStatement::PREPARE_PREFETCH_METADATA));
-    Ref<Firebird::IMessageMetadata> output(statement->getOutputMetadata(&status));
-    std::vector<Column> columns;
-    const unsigned count = output->getCount(&status);
-    for (unsigned i = 0; i < count; ++i) {
-        columns.push_back({output->getField(&status, i), static_cast<int>(output->getType(&status, i)),
-                           output->getLength(&status, i)});
-    }
-    columns_ = std::move(columns);
+    PreparedStatement select(database_, transaction_, JoinLines(SelectSQL));
+    columns_ = select.Columns();
     active_ = true;
 }
 
@@ -98,14 +88,12 @@ void DataSet::SetValue(const std::string& column, const std::string& text) {
 DataSet::PreparedInsert& DataSet::Insert() {
     const std::string text = JoinLines(InsertSQL);
     if (insert_ && insert_->sql == text) return *insert_;
-    StatusWrapper status(database_.Master());
     const PositionalSql sql = ToPositional(text);
     auto insert = std::make_unique<PreparedInsert>();
     insert->sql = text;
     insert->names = sql.names;
-    insert->statement.reset(database_.Attachment()->prepare(&status, transaction_.Handle(), 0, sql.text.c_str(),
-                                                            Database::kSqlDialect, 0));
-    insert->message = std::make_unique<TextMessage>(database_.Master(), insert->statement.get());
+    insert->statement = std::make_unique<PreparedStatement>(database_, transaction_, sql.text);
+    insert->statement->Parameters();
     insert_ = std::move(insert);
     return *insert_;
 }
@@ -119,12 +107,11 @@ const std::string* DataSet::ParameterValue(const std::map<std::string, std::stri
 void DataSet::Post() {
     if (!appending_) throw UsageError("DataSet::Post without a row: Append() first");
     PreparedInsert& insert = Insert();
-    for (unsigned i = 0; i < insert.names.size() && i < insert.message->Count(); ++i) {
-        insert.message->Set(i, ParameterValue(row_, insert.names[i]));
+    TextMessage& parameters = insert.statement->Parameters();
+    for (unsigned i = 0; i < insert.names.size() && i < parameters.Count(); ++i) {
+        parameters.Set(i, ParameterValue(row_, insert.names[i]));
     }
-    StatusWrapper status(database_.Master());
-    insert.statement->execute(&status, transaction_.Handle(), insert.message->Metadata(), insert.message->Buffer(),
-                              nullptr, nullptr);
+    insert.statement->Execute(transaction_);
     appending_ = false;
     row_.clear();
 }
@@ -138,5 +125,7 @@ void DataSet::DatabaseClosing() {
     Close();
     insert_.reset();
 }
+
+bool Column::IsText() const { return type == SQL_TEXT || type == SQL_VARYING; }
 
 }  // namespace db

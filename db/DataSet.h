@@ -16,6 +16,9 @@ struct Column {
     std::string name;
     int type = 0;          // Firebird SQL type code
     unsigned length = 0;   // bytes (characters for the program's 8-bit texts)
+
+    // CHAR or VARCHAR: a column that takes the program's texts as they are.
+    bool IsText() const;
 };
 
 // A data set over one table: the select statement describes its columns,

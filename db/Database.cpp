@@ -1,11 +1,16 @@
 #include "db/Database.h"
 
-#include <algorithm>
+#include <ibase.h>
 
+#include <algorithm>
+#include <cctype>
+
+#include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
 #include "db/DataSet.h"
 #include "db/DatabaseError.h"
-#include "db/FirebirdStatus.h"
+#include "db/ParameterBlock.h"
+#include "db/StatusVector.h"
 #include "db/Transaction.h"
 
 namespace db {
@@ -28,13 +33,13 @@ std::string Lower(std::string text) {
     return text;
 }
 
-void AddParamLine(XpbBuilder& dpb, StatusWrapper& status, const std::string& line) {
+void AddParamLine(ParameterBlock& dpb, const std::string& line) {
     const size_t eq = line.find('=');
     const std::string name = Lower(line.substr(0, eq));
     for (const auto& known : kDpbNames) {
         if (name == known.name) {
             const std::string value = (eq == std::string::npos) ? std::string() : line.substr(eq + 1);
-            dpb->insertString(&status, known.tag, value.c_str());
+            dpb.AddString(known.tag, value, known.name);
             return;
         }
     }
@@ -42,9 +47,34 @@ void AddParamLine(XpbBuilder& dpb, StatusWrapper& status, const std::string& lin
     throw Error("Parametro di connessione sconosciuto: " + line.substr(0, eq));
 }
 
+// Information items: a tag byte, a two-byte length (least significant first), the value.
+unsigned ReadNumber(const char* data, size_t length) {
+    unsigned value = 0;
+    for (size_t i = length; i-- > 0;) value = (value << 8) | static_cast<unsigned char>(data[i]);
+    return value;
+}
+
+// A list of texts (a count byte, then each text's length byte and bytes): the first one.
+std::string FirstText(const char* data, size_t length) {
+    if (length < 2 || data[0] == 0) return {};
+    const size_t size = std::min<size_t>(static_cast<unsigned char>(data[1]), length - 2);
+    return std::string(data + 2, size);
+}
+
+// "LI-V3.0.11.33703 Firebird 3.0", "WI-V2.5.9.27139 Firebird 2.5": 3, 2.
+int MajorVersion(const std::string& version) {
+    const size_t dash = version.find('-');
+    if (dash == std::string::npos || dash + 2 >= version.size()) return 0;
+    int major = 0;
+    for (size_t i = dash + 2; i < version.size() && std::isdigit(static_cast<unsigned char>(version[i])); ++i) {
+        major = major * 10 + (version[i] - '0');
+    }
+    return major;
+}
+
 }  // namespace
 
-Database::Database(ClientLibrary& library) : library_(library) {}
+Database::Database(ClientLibrary& library) : library_(library), handle_(std::make_unique<AttachmentHandle>()) {}
 
 Database::Database() : Database(ClientLibrary::Default()) {}
 
@@ -65,16 +95,52 @@ void Database::SetParams(const std::vector<std::string>& lines) { params_ = line
 
 void Database::Open() {
     if (Connected()) return;
-    Firebird::IMaster* master = library_.Master();
-    StatusWrapper status(master);
-    XpbBuilder dpb(master, Firebird::IXpbBuilder::DPB);
-    dpb->insertInt(&status, isc_dpb_sql_dialect, kSqlDialect);
-    for (const auto& line : params_) AddParamLine(dpb, status, line);
-    Ref<Firebird::IProvider> provider(master->getDispatcher());
-    attachment_ = provider->attachDatabase(&status, name_.c_str(), dpb.Length(status), dpb.Buffer(status));
+    const ClientApi& api = library_.Api();
+    ParameterBlock dpb(isc_dpb_version1);
+    dpb.AddInt(isc_dpb_sql_dialect, kSqlDialect);
+    dpb.AddInt(isc_dpb_connect_timeout, kConnectTimeoutSeconds);
+    for (const auto& line : params_) AddParamLine(dpb, line);
+    StatusVector status(api);
+    isc_db_handle handle = 0;
+    api.isc_attach_database(status.Vector(), 0, name_.c_str(), &handle, dpb.Length(), dpb.Data());
+    status.Check();
+    api_ = &api;
+    handle_->value = handle;
+    ++connectionNumber_;
+    AskCapabilities();
 }
 
-bool Database::Connected() const { return attachment_ != nullptr; }
+void Database::AskCapabilities() {
+    const char items[] = {isc_info_ods_version, isc_info_firebird_version, isc_info_version, isc_info_end};
+    char buffer[512] = {};
+    StatusVector status(*api_);
+    api_->isc_database_info(status.Vector(), &handle_->value, sizeof items, items, sizeof buffer, buffer);
+    capabilities_ = {};
+    serverVersion_.clear();
+    // A server that can't say what it is gets the plainest path: row by row, no waiting.
+    if (status.Failed()) return;
+    unsigned ods = 0;
+    std::string firebirdVersion, version;
+    for (size_t i = 0; i + 3 <= sizeof buffer;) {
+        const auto item = static_cast<unsigned char>(buffer[i]);
+        if (item == isc_info_end || item == isc_info_truncated) break;
+        const size_t length = ReadNumber(buffer + i + 1, 2);
+        const char* data = buffer + i + 3;
+        if (i + 3 + length > sizeof buffer) break;
+        // Another item (isc_info_error for one the server doesn't know) is skipped.
+        if (item == isc_info_ods_version) ods = ReadNumber(data, std::min<size_t>(length, 4));
+        if (item == isc_info_firebird_version) firebirdVersion = FirstText(data, length);
+        if (item == isc_info_version) version = FirstText(data, length);
+        i += 3 + length;
+    }
+    serverVersion_ = firebirdVersion.empty() ? version : firebirdVersion;
+    // InterBase and Firebird 1.0 don't know isc_info_firebird_version: no major version, no features.
+    const int firebird = MajorVersion(firebirdVersion);
+    capabilities_.lockTimeout = firebird >= 2 && allowed_.lockTimeout;
+    capabilities_.executeBlock = firebird >= 2 && ods >= 11 && allowed_.executeBlock;
+}
+
+bool Database::Connected() const { return handle_->value != 0; }
 
 void Database::Close() {
     if (!Connected()) return;
@@ -83,14 +149,11 @@ void Database::Close() {
     for (Transaction* transaction : transactions_) {
         if (transaction->Active()) committed = transaction->EndByDefaultAction() && committed;
     }
-    StatusWrapper status(Master());
-    try {
-        attachment_->detach(&status);  // releases the attachment on success
-    } catch (const DatabaseError&) {
-        // A connection the server already dropped can't be detached; let it go.
-        attachment_->release();
-    }
-    attachment_ = nullptr;
+    StatusVector status(*api_);
+    api_->isc_detach_database(status.Vector(), &handle_->value);
+    // A connection the server already dropped can't be detached; the client
+    // has let it go (Firebird's) or keeps a handle nobody uses again.
+    handle_->value = 0;
     if (!committed) {
         throw Error("Chiusura del database: commit della transazione non riuscito, "
                     "modifiche annullate");
@@ -106,11 +169,25 @@ void Database::CommitDefaultTransaction() {
     defaultTransaction_->Commit();
 }
 
-Firebird::IMaster* Database::Master() const { return library_.Master(); }
+const ServerCapabilities& Database::Capabilities() const {
+    Api();
+    return capabilities_;
+}
 
-Firebird::IAttachment* Database::Attachment() const {
-    if (!attachment_) throw UsageError("Database not connected: call Database::Open() first");
-    return attachment_;
+void Database::LimitCapabilities(ServerCapabilities allowed) {
+    allowed_ = allowed;
+    capabilities_.executeBlock = capabilities_.executeBlock && allowed.executeBlock;
+    capabilities_.lockTimeout = capabilities_.lockTimeout && allowed.lockTimeout;
+}
+
+const ClientApi& Database::Api() const {
+    if (!Connected()) throw UsageError("Database not connected: call Database::Open() first");
+    return *api_;
+}
+
+AttachmentHandle& Database::Handle() const {
+    Api();
+    return *handle_;
 }
 
 void Database::Register(Transaction* transaction) { transactions_.push_back(transaction); }

@@ -6,22 +6,32 @@
 
 #include "config/ConfigurableConnection.h"
 
-namespace Firebird {
-class IAttachment;
-class IMaster;
-}
-
 namespace db {
 
+struct AttachmentHandle;
+struct ClientApi;
 class ClientLibrary;
 class DataSet;
 class Transaction;
 
-// A connection to one Firebird database, named by a connection string
+// What the connected server can do, as it tells when asked (never guessed
+// from a statement's failure).
+struct ServerCapabilities {
+    // EXECUTE BLOCK: Firebird 2.0 and later, on a database of ODS 11 or later
+    // (never InterBase). Without it BatchInsert writes row by row.
+    bool executeBlock = false;
+    // A transaction's lock time-out: Firebird 2.0 and later. Without it a
+    // transaction waits for no lock: a row another one holds is an error at once.
+    bool lockTimeout = false;
+};
+
+// A connection to one InterBase/Firebird database, over the client's C API, named by a connection string
 // ("host:path", "\\host\path", "host@path") or a local path, which the
 // embedded engine opens. Login data comes from parameter lines name=value
 // (user_name, password, sql_role_name). SQL dialect 1; no connection
 // character set, so texts travel as the program's 8-bit bytes, unchanged.
+// A server that accepts the connection but never answers is given up after
+// kConnectTimeoutSeconds.
 // Non-copyable; the transactions and data sets bound to it must not outlive it.
 class Database : public ConfigurableConnection {
 public:
@@ -39,10 +49,14 @@ public:
     void SetLoginPrompt(bool on) override { loginPrompt_ = on; }
     bool LoginPrompt() const { return loginPrompt_; }
     static constexpr int kSqlDialect = 1;
+    // Long enough for a slow WAN handshake, short enough that a host that
+    // accepts and never answers doesn't freeze the window for the client's 180 s.
+    static constexpr int kConnectTimeoutSeconds = 15;
 
-    // Attaches; nothing happens when already connected. Raises db::Error for a
-    // missing client library or an unknown parameter name, db::DatabaseError
-    // with the server's text otherwise. Never puts a password in a message.
+    // Attaches and asks the server what it can do; nothing happens when
+    // already connected. Raises db::Error for a missing or unusable client
+    // library or an unknown parameter name, db::DatabaseError with the
+    // server's text otherwise. Never puts a password in a message.
     void Open();
     // Closes the data sets (dropping a row being appended), ends each active
     // transaction by its default action, and detaches. The connection is
@@ -55,20 +69,42 @@ public:
     bool DefaultTransactionActive() const override;
     void CommitDefaultTransaction() override;
 
-    // For db/ internals.
-    Firebird::IMaster* Master() const;
-    Firebird::IAttachment* Attachment() const;
+    // What the connected server can do (as limited by LimitCapabilities).
+    // Raises db::UsageError when not connected.
+    const ServerCapabilities& Capabilities() const;
+    // The server's version text ("LI-V3.0.11.33703 Firebird 3.0"), or empty
+    // when it gave none.
+    const std::string& ServerVersion() const { return serverVersion_; }
+    // Lets this connection and later ones use at most `allowed`: a test plays
+    // an older server on a Firebird 3 one.
+    void LimitCapabilities(ServerCapabilities allowed);
+
+    // For db/ internals: valid while connected (UsageError otherwise).
+    const ClientApi& Api() const;
+    AttachmentHandle& Handle() const;
+    // Counts the connections opened: a statement prepared on an earlier one
+    // died with it.
+    unsigned long ConnectionNumber() const { return connectionNumber_; }
+    // An EXECUTE BLOCK failed to prepare: none is tried again on this connection.
+    void ExecuteBlockRefused() { capabilities_.executeBlock = false; }
     void Register(Transaction* transaction);
     void Unregister(Transaction* transaction);
     void Register(DataSet* dataSet);
     void Unregister(DataSet* dataSet);
 
 private:
+    void AskCapabilities();
+
     ClientLibrary& library_;
     std::string name_;
     std::vector<std::string> params_;
     bool loginPrompt_ = false;
-    Firebird::IAttachment* attachment_ = nullptr;
+    const ClientApi* api_ = nullptr;
+    std::unique_ptr<AttachmentHandle> handle_;
+    unsigned long connectionNumber_ = 0;
+    ServerCapabilities capabilities_;
+    ServerCapabilities allowed_{true, true};
+    std::string serverVersion_;
     Transaction* defaultTransaction_ = nullptr;
     std::vector<Transaction*> transactions_;
     std::vector<DataSet*> dataSets_;

@@ -1,7 +1,10 @@
 #include "db/Statement.h"
 
+#include <ibase.h>
+
+#include "db/ClientApi.h"
 #include "db/Database.h"
-#include "db/FirebirdStatus.h"
+#include "db/StatusVector.h"
 #include "db/Transaction.h"
 
 namespace db {
@@ -10,9 +13,11 @@ Statement::Statement(Database& database, Transaction& transaction)
     : database_(database), transaction_(transaction) {}
 
 void Statement::ExecQuery() {
-    StatusWrapper status(database_.Master());
-    database_.Attachment()->execute(&status, transaction_.Handle(), 0, sql_.c_str(), Database::kSqlDialect,
-                                    nullptr, nullptr, nullptr, nullptr);
+    const ClientApi& api = database_.Api();
+    StatusVector status(api);
+    api.isc_dsql_execute_immediate(status.Vector(), &database_.Handle().value, &transaction_.Handle().value, 0,
+                                   sql_.c_str(), Database::kSqlDialect, nullptr);
+    status.Check();
 }
 
 }  // namespace db

@@ -1,9 +1,10 @@
-#include "db/TextMessage.h"
+#include <ibase.h>
 
 #include <cstring>
 
+#include "db/ClientApi.h"
 #include "db/DatabaseError.h"
-#include "db/FirebirdStatus.h"
+#include "db/TextMessage.h"
 
 namespace db {
 
@@ -12,37 +13,36 @@ namespace {
 constexpr unsigned kNonTextParameterLength = 64;
 }  // namespace
 
-TextMessage::TextMessage(Firebird::IMaster* master, Firebird::IStatement* statement) {
-    StatusWrapper status(master);
-    Ref<Firebird::IMessageMetadata> described(statement->getInputMetadata(&status));
-    Ref<Firebird::IMetadataBuilder> builder(described->getBuilder(&status));
-    const unsigned count = described->getCount(&status);
+TextMessage::TextMessage(const ClientApi& api, isc_stmt_handle* statement)
+    : sqlda_(Describe(api, statement, true)) {
+    const auto count = static_cast<unsigned>(sqlda_->sqld);
+    std::vector<size_t> offsets;
+    size_t size = 0;
     for (unsigned i = 0; i < count; ++i) {
-        const unsigned type = described->getType(&status, i);
+        const XSQLVAR& described = sqlda_->sqlvar[i];
+        const int type = described.sqltype & ~1;
         const bool text = (type == SQL_TEXT || type == SQL_VARYING);
-        const unsigned length = text ? described->getLength(&status, i) : kNonTextParameterLength;
-        builder->setType(&status, i, SQL_VARYING);
-        builder->setLength(&status, i, length);
-        builder->setCharSet(&status, i, 0);  // NONE: bytes pass unchanged
-        builder->setScale(&status, i, 0);
+        const unsigned length = text ? static_cast<unsigned>(described.sqllen) : kNonTextParameterLength;
         lengths_.push_back(length);
+        offsets.push_back(size);
+        size += (sizeof(short) + length + 1) & ~size_t{1};  // the next length word on an even byte
     }
-    metadata_ = builder->getMetadata(&status);
+    buffer_.assign(size, 0);
+    nullFlags_.assign(count, -1);
     for (unsigned i = 0; i < count; ++i) {
-        offsets_.push_back(metadata_->getOffset(&status, i));
-        nullOffsets_.push_back(metadata_->getNullOffset(&status, i));
+        XSQLVAR& var = sqlda_->sqlvar[i];
+        var.sqltype = SQL_VARYING + 1;  // nullable
+        var.sqllen = static_cast<short>(lengths_[i]);
+        var.sqlsubtype = 0;  // character set NONE: bytes pass unchanged
+        var.sqlscale = 0;
+        var.sqldata = buffer_.data() + offsets[i];
+        var.sqlind = &nullFlags_[i];
     }
-    buffer_.assign(metadata_->getMessageLength(&status), 0);
-}
-
-TextMessage::~TextMessage() {
-    if (metadata_) metadata_->release();
 }
 
 void TextMessage::Set(unsigned index, const std::string* value) {
-    auto* isNull = reinterpret_cast<short*>(&buffer_[nullOffsets_[index]]);
     if (!value || value->empty()) {
-        *isNull = -1;
+        nullFlags_[index] = -1;
         return;
     }
     if (value->size() > lengths_[index]) {
@@ -50,12 +50,13 @@ void TextMessage::Set(unsigned index, const std::string* value) {
         throw DatabaseError("arithmetic exception, numeric overflow, or string truncation\n"
                             "-string right truncation\n-expected length " +
                                 std::to_string(lengths_[index]) + ", actual " + std::to_string(value->size()),
-                            {isc_arith_except, isc_string_truncation}, "22001");
+                            {isc_arith_except, isc_string_truncation}, "22001", -802);
     }
-    *isNull = 0;
-    const auto length = static_cast<unsigned short>(value->size());
-    std::memcpy(&buffer_[offsets_[index]], &length, sizeof length);
-    std::memcpy(&buffer_[offsets_[index] + sizeof length], value->data(), value->size());
+    nullFlags_[index] = 0;
+    char* data = sqlda_->sqlvar[index].sqldata;
+    const auto length = static_cast<short>(value->size());
+    std::memcpy(data, &length, sizeof length);
+    std::memcpy(data + sizeof length, value->data(), value->size());
 }
 
 }  // namespace db

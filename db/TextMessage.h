@@ -1,41 +1,36 @@
 #pragma once
-// Internal to db/.
+// Internal to db/: include <ibase.h> and db/ClientApi.h first, in a .cpp file only.
 
 #include <string>
 #include <vector>
 
-namespace Firebird {
-class IMaster;
-class IMessageMetadata;
-class IStatement;
-}  // namespace Firebird
+#include "db/Sqlda.h"
 
 namespace db {
 
-// The input message of a prepared statement with every parameter sent as text
+// The input parameters of a prepared statement with every one sent as text
 // (VARCHAR, character set NONE), so the program's bytes reach the table
 // unchanged and the server converts where a column isn't text.
 class TextMessage {
 public:
-    TextMessage(Firebird::IMaster* master, Firebird::IStatement* statement);
-    ~TextMessage();
+    // Describes the statement's parameters; raises db::DatabaseError.
+    TextMessage(const ClientApi& api, isc_stmt_handle* statement);
     TextMessage(const TextMessage&) = delete;
     TextMessage& operator=(const TextMessage&) = delete;
 
-    unsigned Count() const { return static_cast<unsigned>(offsets_.size()); }
+    unsigned Count() const { return static_cast<unsigned>(lengths_.size()); }
     // NULL when `value` is null or empty. A text longer than its parameter
     // raises the server's truncation error before anything is sent.
     void Set(unsigned index, const std::string* value);
 
-    Firebird::IMessageMetadata* Metadata() const { return metadata_; }
-    unsigned char* Buffer() { return buffer_.data(); }
+    // What isc_dsql_execute takes: null when there are no parameters.
+    const XSQLDA* Parameters() const { return Count() ? sqlda_.get() : nullptr; }
 
 private:
-    Firebird::IMessageMetadata* metadata_ = nullptr;
-    std::vector<unsigned> offsets_;
-    std::vector<unsigned> nullOffsets_;
+    Sqlda sqlda_;
     std::vector<unsigned> lengths_;
-    std::vector<unsigned char> buffer_;
+    std::vector<short> nullFlags_;
+    std::vector<char> buffer_;
 };
 
 }  // namespace db

@@ -1,30 +1,56 @@
 #include "db/Transaction.h"
 
+#include <ibase.h>
+
+#include "db/ClientApi.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
-#include "db/FirebirdStatus.h"
+#include "db/ParameterBlock.h"
+#include "db/StatusVector.h"
 
 namespace db {
 
-Transaction::Transaction(Database& database) : database_(database) { database_.Register(this); }
+namespace {
+
+// One database's entry of isc_start_multiple's list, laid out as every client reads it.
+struct TransactionExistenceBlock {
+    isc_db_handle* database;
+    int tpbLength;
+    const char* tpb;
+};
+
+}  // namespace
+
+Transaction::Transaction(Database& database)
+    : database_(database), handle_(std::make_unique<TransactionHandle>()) {
+    database_.Register(this);
+}
 
 Transaction::~Transaction() {
     EndByDefaultAction();
     database_.Unregister(this);
 }
 
+bool Transaction::Active() const { return handle_->value != 0; }
+
 void Transaction::Start() {
     if (Active()) throw UsageError("Transaction::Start on an active transaction");
-    Firebird::IAttachment* attachment = database_.Attachment();
-    Firebird::IMaster* master = database_.Master();
-    StatusWrapper status(master);
-    XpbBuilder tpb(master, Firebird::IXpbBuilder::TPB);
-    tpb->insertTag(&status, isc_tpb_write);
-    tpb->insertTag(&status, isc_tpb_read_committed);
-    tpb->insertTag(&status, isc_tpb_rec_version);
-    tpb->insertTag(&status, isc_tpb_wait);
-    tpb->insertInt(&status, isc_tpb_lock_timeout, kLockTimeoutSeconds);
-    handle_ = attachment->startTransaction(&status, tpb.Length(status), tpb.Buffer(status));
+    const ClientApi& api = database_.Api();
+    ParameterBlock tpb(isc_tpb_version3);
+    tpb.AddTag(isc_tpb_write);
+    tpb.AddTag(isc_tpb_read_committed);
+    tpb.AddTag(isc_tpb_rec_version);
+    if (database_.Capabilities().lockTimeout) {
+        tpb.AddTag(isc_tpb_wait);
+        tpb.AddInt(isc_tpb_lock_timeout, kLockTimeoutSeconds);
+    } else {
+        // Waiting without a time-out could freeze the window for good.
+        tpb.AddTag(isc_tpb_nowait);
+    }
+    TransactionExistenceBlock teb{&database_.Handle().value, tpb.Length(), tpb.Data()};
+    StatusVector status(api);
+    api.isc_start_multiple(status.Vector(), &handle_->value, 1, &teb);
+    status.Check();
 }
 
 void Transaction::RequireActive(const char* call) const {
@@ -33,29 +59,28 @@ void Transaction::RequireActive(const char* call) const {
 
 void Transaction::CommitRetaining() {
     RequireActive("CommitRetaining");
-    StatusWrapper status(database_.Master());
-    handle_->commitRetaining(&status);
+    const ClientApi& api = database_.Api();
+    StatusVector status(api);
+    api.isc_commit_retaining(status.Vector(), &handle_->value);
+    status.Check();
 }
 
 void Transaction::Commit() {
     RequireActive("Commit");
-    StatusWrapper status(database_.Master());
-    handle_->commit(&status);  // releases the handle on success
-    handle_ = nullptr;
+    const ClientApi& api = database_.Api();
+    StatusVector status(api);
+    api.isc_commit_transaction(status.Vector(), &handle_->value);  // clears the handle on success
+    status.Check();
 }
 
 void Transaction::Rollback() {
     RequireActive("Rollback");
-    StatusWrapper status(database_.Master());
-    try {
-        handle_->rollback(&status);  // releases the handle on success
-    } catch (const DatabaseError&) {
-        // The server lost the transaction (a dropped connection): it is over anyway.
-        handle_->release();
-        handle_ = nullptr;
-        throw;
-    }
-    handle_ = nullptr;
+    const ClientApi& api = database_.Api();
+    StatusVector status(api);
+    api.isc_rollback_transaction(status.Vector(), &handle_->value);
+    // A failure means the server lost the transaction (a dropped connection): it is over anyway.
+    handle_->value = 0;
+    status.Check();
 }
 
 bool Transaction::EndByDefaultAction() noexcept {
@@ -72,9 +97,9 @@ bool Transaction::EndByDefaultAction() noexcept {
     return false;
 }
 
-Firebird::ITransaction* Transaction::Handle() const {
+TransactionHandle& Transaction::Handle() const {
     RequireActive("Handle");
-    return handle_;
+    return *handle_;
 }
 
 }  // namespace db

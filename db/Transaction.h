@@ -1,16 +1,17 @@
 #pragma once
 
-namespace Firebird {
-class ITransaction;
-}
+#include <memory>
 
 namespace db {
 
 class Database;
+struct TransactionHandle;
 
-// A read-committed write transaction on one Database. It waits at most
-// kLockTimeoutSeconds for a row another transaction holds, then raises the
-// server's lock-conflict error instead of freezing the program.
+// A read-committed write transaction on one Database. Where the server knows
+// a lock time-out (Firebird 2.0 and later) it waits at most
+// kLockTimeoutSeconds for a row another transaction holds; elsewhere it
+// doesn't wait at all. Either way a held row ends in the server's
+// lock-conflict error instead of a frozen program.
 // Its default action is commit: a transaction still active when its database
 // closes, or when it is destroyed, is committed (rolled back if that fails).
 class Transaction {
@@ -27,7 +28,7 @@ public:
     // Starts the transaction; raises db::UsageError when the database isn't
     // connected or the transaction is already active.
     void Start();
-    bool Active() const { return handle_ != nullptr; }
+    bool Active() const;
     // Makes the work so far permanent and stays active.
     void CommitRetaining();
     void Commit();
@@ -36,14 +37,14 @@ public:
     // whether the work was committed.
     bool EndByDefaultAction() noexcept;
 
-    // For db/ internals.
-    Firebird::ITransaction* Handle() const;
+    // For db/ internals: raises db::UsageError when not active.
+    TransactionHandle& Handle() const;
 
 private:
     void RequireActive(const char* call) const;
 
     Database& database_;
-    Firebird::ITransaction* handle_ = nullptr;
+    std::unique_ptr<TransactionHandle> handle_;
 };
 
 }  // namespace db

@@ -40,13 +40,13 @@ int32_t ParseSettingsInteger(std::string_view text, int32_t fallback) noexcept {
 
     if (hexDigitsAt != 0) {
         std::string_view digits = rest.substr(hexDigitsAt);
-        if (digits.empty()) return fallback;
+        // Up to 8 digits, leading zeros included: a longer number is no 32-bit pattern.
+        if (digits.empty() || digits.size() > 8) return fallback;
         uint64_t pattern = 0;
         for (char c : digits) {
             int digit = HexDigitValue(c);
             if (digit < 0) return fallback;
             pattern = pattern * 16 + static_cast<uint64_t>(digit);
-            if (pattern > 0xFFFFFFFFu) return fallback;
         }
         uint32_t bits = static_cast<uint32_t>(pattern);
         if (negative) bits = 0u - bits;

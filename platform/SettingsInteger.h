@@ -8,9 +8,8 @@
 // decimal digits, or hexadecimal digits after "$", "x", "X", "0x" or "0X".
 // Anything after the number, blanks included, makes the text non-numeric.
 //
-// - A hexadecimal number is a 32-bit pattern: "FFFFFFFF" is -1. Its value must
-//   fit in 32 bits (leading zeros don't count as digits); a larger one, such
-//   as 9 significant digits, is not a number.
+// - A hexadecimal number of up to 8 digits is a 32-bit pattern: "FFFFFFFF" is
+//   -1. More digits, leading zeros included ("$000000002"), are not a number.
 // - A sign applies to the pattern with 32-bit wrap-around: "-$10" is -16 and
 //   "-$FFFFFFFF" is 1.
 // - A decimal number outside the signed 32-bit range is not a number.

@@ -11,10 +11,10 @@ packages=(
   clang libclang-rt-14-dev
   procps psmisc iproute2
   e2fsprogs mount
-  g++-mingw-w64-x86-64-posix wine wine64
-  # The Windows program: its 32-bit build, the release zips, and Wine's own
-  # Tahoma and Marlett, so the window under Wine is drawn with the right fonts.
-  g++-mingw-w64-i686-posix zip fonts-wine
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine64-tools gcc-multilib
+  # The Windows program's release zips, and Wine's own Tahoma and Marlett for
+  # drawing its window under Wine.
+  zip fonts-wine
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -35,4 +35,36 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   as_root apt-get update -q
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# 32-bit Wine and the 32-bit Linux client library, for the Windows leg's
+# 32-bit programs, only where the kernel runs 32-bit programs at all: some
+# virtual machines' kernels refuse them ("Exec format error"), and there
+# wine32 would take over the `wine` command and break the 64-bit leg too.
+# libwine-dev:i386 lets wine64-tools' winegcc build 32-bit built-in DLLs
+# (wine32-tools would replace wine64-tools).
+runs_32bit_programs() {
+  local dir status=0
+  dir=$(mktemp -d)
+  printf 'int main(void) { return 0; }\n' > "$dir/probe.c"
+  { gcc -m32 -static "$dir/probe.c" -o "$dir/probe" && "$dir/probe"; } >/dev/null 2>&1 || status=1
+  rm -rf "$dir"
+  return $status
+}
+
+packages_32bit=(wine32:i386 libwine-dev:i386 libfbclient2:i386)
+if runs_32bit_programs; then
+  missing=()
+  for p in "${packages_32bit[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    if ! dpkg --print-foreign-architectures | grep -qx i386; then
+      as_root dpkg --add-architecture i386
+    fi
+    as_root apt-get update -q
+    as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+  fi
+else
+  echo "setup: this kernel runs no 32-bit programs; no 32-bit Wine (the Windows leg skips its 32-bit programs)" >&2
 fi

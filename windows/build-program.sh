@@ -12,14 +12,5 @@ case "$bits" in
 esac
 command -v "$compiler" >/dev/null || { echo "build-program.sh: $compiler is missing; run tools/setup.sh" >&2; exit 1; }
 
-# The client's headers are the system's (firebird-dev): C declarations, the
-# same for every platform. The cross build searches the MinGW tree only, so
-# they come in a folder of their own, without the rest of /usr/include.
-headers="$PWD/build-win$bits/firebird-headers"
-mkdir -p "$headers"
-for header in ibase.h iberror.h firebird; do
-  [ -e "/usr/include/$header" ] && ln -sfn "/usr/include/$header" "$headers/$header"
-done
-
-cmake --preset "windows-program-$bits" -DFIREBIRD_INCLUDE_DIR="$headers" >/dev/null
+cmake --preset "windows-program-$bits" >/dev/null
 cmake --build --preset "windows-program-$bits" -j"$(nproc)"

@@ -1,12 +1,16 @@
 # Cross-compiles for 32-bit Windows with Debian's MinGW-w64, in its posix
 # threads variant (GoogleTest needs std::thread and std::mutex, which the
 # win32 variant lacks). The programs link statically, so they run under Wine
-# or on Windows without MinGW's runtime DLLs beside them.
+# or on Windows without MinGW's runtime DLLs beside them. The 32-bit build
+# exists because a 32-bit program can load only a 32-bit client library, and
+# the installations' gds32.dll and fbclient.dll are mostly 32-bit.
 #
-#   cmake -S . -B build-win32 --toolchain windows/mingw-w64-i686.cmake
+#   cmake -S . -B build-windows-32 --toolchain windows/mingw-w64-i686.cmake \
+#         -DCMAKE_PROJECT_TOP_LEVEL_INCLUDES=windows/googletest-provider.cmake \
+#         -DAC_BUILD_PROGRAM=OFF
 #
-# or `cmake --preset windows-program-32` (CMakePresets.json). A 32-bit program
-# is what loads the 32-bit client library the installed applications bring.
+# or `cmake --preset windows-cross-32` (CMakePresets.json), which does the same;
+# `windows-program-32` builds the program with it (windows/build-program.sh 32).
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86)
 

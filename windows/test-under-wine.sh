@@ -7,11 +7,17 @@
 #
 # The tests run twice: all of them with Wine playing Windows 10, then those
 # that depend on the system version again with Wine playing Windows XP
-# (version 5). Prints GoogleTest's summary of each run.
+# (version 5). Then the client probe (windows/wine-client-forwarder) drives a
+# loopback Firebird server through gds32.dll, served under Wine by the Linux
+# client library. Where 32-bit Wine is installed (tools/setup.sh installs it
+# where the kernel runs 32-bit programs), the core's tests and the probe run
+# again as 32-bit programs, cross-built into build-windows-32/, in a 32-bit
+# prefix of their own. Prints GoogleTest's summary of each run.
 #
 # Then the program itself: AggiornaComuni.exe, cross-built for 64-bit Windows
-# (and for 32-bit where Wine can run it), is used as a person would under Xvfb
-# by the end-to-end tests in windows/e2e/, in a prefix of their own. Exits
+# (and for 32-bit where 32-bit Wine is installed), is used as a person would
+# under Xvfb by the end-to-end tests in windows/e2e/, in a prefix of their
+# own, with the loopback server reached through the client forwarder. Exits
 # non-zero when any test fails.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
@@ -20,28 +26,54 @@ for tool in cmake x86_64-w64-mingw32-g++-posix wine wineserver winepath xvfb-run
   command -v "$tool" >/dev/null || { echo "windows leg: $tool is missing; run tools/setup.sh" >&2; exit 1; }
 done
 
+# 32-bit Wine: Debian's wine32, whose loader also starts 64-bit programs.
+with_32bit=0
+if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1 &&
+   command -v i686-w64-mingw32-g++-posix >/dev/null; then
+  with_32bit=1
+fi
+
 cmake --preset windows-cross >/dev/null
 cmake --build build-windows -j"$(nproc)"
+windows/wine-client-forwarder/build.sh build-windows/client-forwarder
+if [ "$with_32bit" -eq 1 ]; then
+  cmake --preset windows-cross-32 >/dev/null
+  cmake --build build-windows-32 -j"$(nproc)"
+  windows/wine-client-forwarder/build.sh --32 build-windows-32/client-forwarder
+fi
 
-WINEPREFIX=$(mktemp -d -t ac-wine-prefix.XXXXXX)
-export WINEPREFIX
-export WINEARCH=win64 WINEDEBUG=-all DISPLAY=
+export WINEDEBUG=-all DISPLAY=
 # No Mono or Gecko installer: the tests need neither, and nothing may be fetched.
 export WINEDLLOVERRIDES="mscoree,mshtml="
 log_dir=$(mktemp -d -t ac-wine-logs.XXXXXX)
+prefixes=()
+server_dir=$log_dir/server
 cleanup() {
-  wineserver -k 2>/dev/null || true
-  rm -rf "$WINEPREFIX" "$log_dir"
+  local prefix
+  for prefix in "${prefixes[@]}"; do
+    WINEPREFIX=$prefix wineserver -k 2>/dev/null || true
+    rm -rf "$prefix"
+  done
+  # Stops the server this run started, by the process id it recorded.
+  tests/fixtures/firebird-server.sh stop "$server_dir" 2>/dev/null || true
+  rm -rf "$log_dir"
 }
 trap cleanup EXIT
 
-echo "windows leg: booting a Wine prefix"
-if ! wine wineboot --init >"$log_dir/wineboot.log" 2>&1; then
-  cat "$log_dir/wineboot.log" >&2
-  echo "windows leg: wineboot failed" >&2
-  exit 1
-fi
-wineserver -w
+# use_prefix win64|win32: boots a private prefix of that kind and makes it current.
+use_prefix() {
+  WINEARCH=$1
+  WINEPREFIX=$(mktemp -d -t ac-wine-prefix.XXXXXX)
+  export WINEARCH WINEPREFIX
+  prefixes+=("$WINEPREFIX")
+  echo "windows leg: booting a $WINEARCH Wine prefix"
+  if ! wine wineboot --init >"$log_dir/wineboot-$WINEARCH.log" 2>&1; then
+    cat "$log_dir/wineboot-$WINEARCH.log" >&2
+    echo "windows leg: wineboot failed" >&2
+    exit 1
+  fi
+  wineserver -w
+}
 
 # Only this prefix may be changed by the tests.
 export AC_DISPOSABLE_SYSTEM=1
@@ -51,12 +83,12 @@ windows_version() {
   wine reg add 'HKCU\Software\Wine' /v Version /d "$1" /f >/dev/null 2>&1
 }
 
-# run_tests LABEL PROGRAM [GTEST ARGUMENTS...]
+# run_tests LABEL PROGRAM [GTEST ARGUMENTS...], from $build_dir
 run_tests() {
   local label=$1 program=$2
   shift 2
   local log="$log_dir/$label.log" status=0
-  wine "build-windows/tests/$program.exe" --gtest_color=no "$@" >"$log.crlf" 2>&1 || status=$?
+  wine "$build_dir/tests/$program.exe" --gtest_color=no "$@" >"$log.crlf" 2>&1 || status=$?
   tr -d '\r' <"$log.crlf" >"$log"
   # GoogleTest's closing lines, and the failures' own lines when there are any.
   grep -E '^\[==========\] .* ran\.|^\[  (PASSED|SKIPPED|FAILED)  ?\]' "$log" | sed "s/^/$label: /" || true
@@ -72,16 +104,63 @@ run_tests() {
   fi
 }
 
-windows_version win10
-export AC_EXPECT_OS_MAJOR=10
-for program in platform_tests config_tests data_tests; do
-  run_tests "$program (Windows 10)" "$program"
-done
+# run_core_tests SUFFIX XP-VERSION: the core's tests as Windows 10, then as XP.
+run_core_tests() {
+  local suffix=$1 program
+  windows_version win10
+  export AC_EXPECT_OS_MAJOR=10
+  for program in platform_tests config_tests data_tests; do
+    run_tests "$program (Windows 10$suffix)" "$program"
+  done
 
-windows_version winxp64
-export AC_EXPECT_OS_MAJOR=5
-run_tests "platform_tests (Windows XP)" platform_tests --gtest_filter='WindowsPlatformTest.OsMajorVersion*'
-run_tests "config_tests (Windows XP)" config_tests --gtest_filter='Rows/WindowsConfigDiscoveryTest.*'
+  windows_version "$2"
+  export AC_EXPECT_OS_MAJOR=5
+  run_tests "platform_tests (Windows XP$suffix)" platform_tests --gtest_filter='WindowsPlatformTest.OsMajorVersion*'
+  run_tests "config_tests (Windows XP$suffix)" config_tests --gtest_filter='Rows/WindowsConfigDiscoveryTest.*'
+}
+
+# run_client_probe LABEL: client-probe.exe from $build_dir/client-forwarder
+# against a fresh database (dialect 1, table COMUNI) on the loopback server.
+run_client_probe() {
+  local label=$1 forwarder=$build_dir/client-forwarder status=0
+  local database
+  database="$(cat "$server_dir/endpoint"):$server_dir/probe-${WINEARCH}.fdb"
+  isql-fb -q <<SQL
+SET SQL DIALECT 1;
+CREATE DATABASE '$database' USER 'SYSDBA' PASSWORD '$(cat "$server_dir/password")';
+CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),
+  COMUNE VARCHAR(35), CAP VARCHAR(5), PREFISSO VARCHAR(6));
+COMMIT;
+SQL
+  local log="$log_dir/$label.log"
+  WINEDLLPATH="$forwarder/builtin" wine "$forwarder/probe/client-probe.exe" \
+    "$database" "$(cat "$server_dir/password")" >"$log.crlf" 2>&1 || status=$?
+  tr -d '\r' <"$log.crlf" >"$log"
+  if [ "$status" -eq 0 ]; then
+    passed=$((passed + 1))
+    echo "$label: $(grep -c '^ok:' "$log") checks passed"
+  else
+    failed=$((failed + 1))
+    echo "$label: exit status $status; its output:" >&2
+    cat "$log" >&2
+  fi
+}
+
+tests/fixtures/firebird-server.sh start "$server_dir"
+
+build_dir=build-windows
+use_prefix win64
+run_core_tests "" winxp64
+run_client_probe "client probe (64-bit)"
+
+if [ "$with_32bit" -eq 1 ]; then
+  build_dir=build-windows-32
+  use_prefix win32
+  run_core_tests ", 32-bit" winxp
+  run_client_probe "client probe (32-bit)"
+else
+  echo "windows leg: no 32-bit Wine here; the 32-bit programs are not run"
+fi
 
 echo "Wine: $passed passed, $failed failed, $skipped skipped"
 
@@ -90,17 +169,11 @@ windows/build-program.sh 64 >/dev/null
 # The tests read the windows with this small reader, built like the program.
 x86_64-w64-mingw32-g++-posix -std=c++17 -O1 -static -municode -o build-win64/window-text.exe windows/e2e/window-text.cpp
 programs=(build-win64/AggiornaComuni.exe)
-# The 32-bit program needs Wine's 32-bit part: a 32-bit reader that starts
-# and asks for its arguments shows it is there.
-mkdir -p build-win32
-i686-w64-mingw32-g++-posix -std=c++17 -O1 -static -municode -o build-win32/window-text.exe windows/e2e/window-text.cpp
-wine32_status=0
-wine build-win32/window-text.exe >/dev/null 2>&1 || wine32_status=$?
-if [ "$wine32_status" -eq 2 ]; then
+if [ "$with_32bit" -eq 1 ]; then
   windows/build-program.sh 32 >/dev/null
   programs+=(build-win32/AggiornaComuni.exe)
 else
-  echo "windows leg: the 32-bit program is not tested: this Wine runs no 32-bit programs"
+  echo "windows leg: no 32-bit Wine here; the 32-bit program is not run"
 fi
 e2e_status=0
 xvfb-run -a -s "-screen 0 1024x768x24" windows/e2e/run.sh build-win64/window-text.exe "${programs[@]}" || e2e_status=$?

@@ -1,19 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QToolButton>
-
-#include "app/QtTestApplication.h"
-#include "app/RecordingUserInterface.h"
 #include "app/TForm3.h"
 #include "fixtures/ConfigDatabase.h"
 #include "support/FakePlatform.h"
+#include "support/RecordingFrontEnd.h"
 
 using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
 using Where = ConfigDatabase::Where;
 
 namespace {
@@ -25,8 +20,6 @@ const char* kNotFound = "Database di configurazione non trovato! Selezionare il 
 // file beside the program names a database on the loopback server.
 class AutomaticRunTest : public testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureQApplication(); }
-
     void SetUp() override {
         if (!ConfigDatabase::ServerAvailable()) GTEST_SKIP() << "the loopback test server is not running";
         database = std::make_unique<ConfigDatabase>(ConfigDatabase::Variant::Standard, Where::Server);
@@ -42,74 +35,59 @@ protected:
                                      "\r\npwd=" + password + "\r\n");
     }
 
-    void Show() {
-        form = std::make_unique<TForm3>(FormServices{platform, messages, dialog, "plinthova"});
-        form->show();
-    }
-
-    // Runs the event loop until the window closes or a box is shown.
-    void RunEventsFor(int milliseconds) {
-        QElapsedTimer clock;
-        clock.start();
-        while (clock.elapsed() < milliseconds && form->isVisible() && messages.boxes.empty()) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-    }
-
-    bool ControlsEnabled() const {
-        return form->Edit1->isEnabled() && form->SpeedButton1->isEnabled() && form->Button1->isEnabled();
-    }
+    void Show() { ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"}); }
 
     std::string Connection() const { return ConfigDatabase::ServerEndpoint() + ":" + database->Path(); }
 
     std::unique_ptr<ConfigDatabase> database;
     FakePlatform platform;
-    RecordingMessages messages;
-    ScriptedFileDialog dialog;
-    std::unique_ptr<TForm3> form;
+    std::unique_ptr<RecordingFrontEnd> ui;
 };
 
 TEST_F(AutomaticRunTest, AFoundInstallationIsRefreshedWithNoClick) {
     InstallOrvanto(database->Path(), database->Password());
     Show();
-    EXPECT_FALSE(ControlsEnabled());
-    EXPECT_TRUE(form->Timer1.isActive());
-    EXPECT_EQ(form->Edit1->text(), "C:\\Zorv\\Orvanto\\Database\\Config.gdb");  // until the timer fires
+    EXPECT_FALSE(ui->ControlsEnabled());
+    EXPECT_TRUE(ui->Timer1.enabled);
+    EXPECT_EQ(ui->Timer1.interval, 500);
+    EXPECT_EQ(ui->Edit1.text, "C:\\Zorv\\Orvanto\\Database\\Config.gdb");  // until the timer fires
 
-    RunEventsFor(20000);
-    EXPECT_THAT(messages.Texts(), ElementsAre("Aggiornamento Completato"));
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->Edit1->text().toStdString(), Connection());
+    ASSERT_TRUE(ui->FireTimer());
+    EXPECT_THAT(ui->Texts(), ElementsAre("Aggiornamento Completato"));
+    EXPECT_FALSE(ui->visible);
+    EXPECT_FALSE(ui->Timer1.enabled);
+    EXPECT_EQ(ui->Edit1.text, Connection());
+    EXPECT_GE(ui->Edit1.repaints, 1);  // the name is on screen during the connection test
     EXPECT_GT(database->Count(), 8000);
 }
 
 TEST_F(AutomaticRunTest, AFailedConnectionTestHandsTheWindowBackWithTheSourcesLogin) {
     InstallOrvanto(database->Path() + ".assente", database->Password());
     Show();
-    RunEventsFor(20000);
-    EXPECT_THAT(messages.Texts(), ElementsAre(kNotFound));
-    EXPECT_FALSE(messages.boxes[0].error);
-    EXPECT_TRUE(ControlsEnabled());
-    EXPECT_FALSE(form->Timer1.isActive());
-    EXPECT_EQ(form->Edit1->text().toStdString(), Connection() + ".assente");
-    EXPECT_THAT(form->IBDatabaseConfig.Params(),
+    ASSERT_TRUE(ui->FireTimer());
+    EXPECT_THAT(ui->Texts(), ElementsAre(kNotFound));
+    EXPECT_FALSE(ui->messages.boxes[0].error);
+    EXPECT_TRUE(ui->ControlsEnabled());
+    EXPECT_FALSE(ui->Timer1.enabled);
+    EXPECT_EQ(ui->Edit1.text, Connection() + ".assente");
+    EXPECT_THAT(ui->form().IBDatabaseConfig.Params(),
                 ElementsAre("user_name=SYSDBA", "password=" + database->Password()));
 
     // The user picks the right database; the refresh logs in with the source's lines.
-    dialog.answer = QString::fromStdString(Connection());
-    form->SpeedButton1->click();
-    form->Button1->click();
-    EXPECT_EQ(messages.boxes.back().text, "Aggiornamento Completato");
+    ui->OpenDialog1.answer = Connection();
+    ui->ClickSpeedButton1();
+    ui->ClickButton1();
+    EXPECT_EQ(ui->messages.boxes.back().text, "Aggiornamento Completato");
     EXPECT_GT(database->Count(), 8000);
 }
 
 TEST_F(AutomaticRunTest, AWrongPasswordShowsTheMessageOnce) {
     InstallOrvanto(database->Path(), "sbagliata");
     Show();
-    RunEventsFor(20000);
-    for (int i = 0; i < 10; ++i) QApplication::processEvents(QEventLoop::AllEvents, 100);
-    EXPECT_THAT(messages.Texts(), ElementsAre(kNotFound));
-    EXPECT_TRUE(ControlsEnabled());
+    ASSERT_TRUE(ui->FireTimer());
+    EXPECT_FALSE(ui->FireTimer());  // it fires once per start
+    EXPECT_THAT(ui->Texts(), ElementsAre(kNotFound));
+    EXPECT_TRUE(ui->ControlsEnabled());
     EXPECT_EQ(database->Count(), 0);
 }
 
@@ -121,23 +99,30 @@ protected:
 
 TEST_F(DiscoveryAtShowTest, NoInstallationLeavesTheManualStateAndTheTimerOff) {
     Show();
-    RunEventsFor(1500);
-    EXPECT_TRUE(ControlsEnabled());
-    EXPECT_FALSE(form->Timer1.isActive());
-    EXPECT_EQ(form->Edit1->text(), "C:\\Prog\\Database\\Config.gdb");
-    EXPECT_TRUE(messages.boxes.empty());
+    EXPECT_TRUE(ui->ControlsEnabled());
+    EXPECT_FALSE(ui->Timer1.enabled);
+    EXPECT_EQ(ui->Edit1.text, "C:\\Prog\\Database\\Config.gdb");
+    EXPECT_TRUE(ui->messages.boxes.empty());
+}
+
+TEST_F(DiscoveryAtShowTest, TheSearchRunsAtTheFirstShowOnly) {
+    platform.AddInstallKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvanto_is1",
+                           RegistryText{RegistryText::Kind::NotText, ""});
+    Show();
+    ui->Show();
+    EXPECT_EQ(ui->messages.boxes.size(), 1u);
 }
 
 TEST_F(DiscoveryAtShowTest, AnInstallLocationThatIsNotTextIsAnErrorAndTheWindowStaysManual) {
     platform.AddInstallKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvanto_is1",
                            RegistryText{RegistryText::Kind::NotText, ""});
     Show();
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_TRUE(messages.boxes[0].error);
-    EXPECT_TRUE(messages.boxes[0].text.contains("InstallLocation"));
-    EXPECT_TRUE(messages.boxes[0].text.endsWith("."));
-    EXPECT_TRUE(ControlsEnabled());
-    EXPECT_FALSE(form->Timer1.isActive());
+    ASSERT_EQ(ui->messages.boxes.size(), 1u);
+    EXPECT_TRUE(ui->messages.boxes[0].error);
+    EXPECT_THAT(ui->messages.boxes[0].text, HasSubstr("InstallLocation"));
+    EXPECT_THAT(ui->messages.boxes[0].text, EndsWith("."));
+    EXPECT_TRUE(ui->ControlsEnabled());
+    EXPECT_FALSE(ui->Timer1.enabled);
 }
 
 }  // namespace

@@ -3,16 +3,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QApplication>
-#include <QKeyEvent>
-#include <QLabel>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QToolButton>
-
-#include "app/QtTestApplication.h"
-#include "app/RecordingUserInterface.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "db/BatchInsert.h"
@@ -20,8 +10,11 @@
 #include "fixtures/ConfigDatabase.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
+#include "support/RecordingFrontEnd.h"
 
 using testing::ElementsAre;
+using testing::EndsWith;
+using testing::HasSubstr;
 using Row = ConfigDatabase::Row;
 using Variant = ConfigDatabase::Variant;
 using Where = ConfigDatabase::Where;
@@ -30,7 +23,7 @@ namespace {
 
 const size_t kMunicipalities = ReadMunicipalityList(EmbeddedComuni()).size();
 constexpr size_t kForeignStates = 257;
-const QString kTitle = QStringLiteral("Aggiornacomuni");
+const std::string kTitle = "Aggiornacomuni";
 
 // Records the order in which rows reach COMUNI.
 const char* kArrivalLog =
@@ -41,20 +34,17 @@ const char* kArrivalLog =
     "  insert into ARRIVI values (gen_id(ARRIVO, 1), new.CODICE); end^\n"
     "set term ; ^";
 
-// The window on a platform double, with recorded boxes and a scripted dialog.
+// The window under a recording front end on a platform double.
 class TForm3Test : public testing::Test {
 protected:
-    static void SetUpTestSuite() { EnsureQApplication(); }
+    void SetUp() override { ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"}); }
 
-    void SetUp() override {
-        form = std::make_unique<TForm3>(FormServices{platform, messages, dialog, "plinthova"});
-        form->show();
-    }
+    TForm3& form() { return ui->form(); }
 
     // Points Edit1 and the connection's login at a fixture database.
     void UseDatabase(const ConfigDatabase& database) {
-        form->Edit1->setText(QString::fromStdString(database.ConnectionString()));
-        form->IBDatabaseConfig.SetParams(database.Params());
+        ui->Edit1.text = database.ConnectionString();
+        form().IBDatabaseConfig.SetParams(database.Params());
     }
 
     std::vector<std::string> Codes(const ConfigDatabase& database) {
@@ -63,60 +53,37 @@ protected:
         return codes;
     }
 
-    bool ControlsEnabled() const {
-        return form->Edit1->isEnabled() && form->SpeedButton1->isEnabled() && form->Button1->isEnabled();
-    }
+    const std::vector<RecordingFrontEnd::Box>& Boxes() const { return ui->messages.boxes; }
 
     FakePlatform platform;
-    RecordingMessages messages;
-    ScriptedFileDialog dialog;
-    std::unique_ptr<TForm3> form;
+    std::unique_ptr<RecordingFrontEnd> ui;
 };
 
-TEST_F(TForm3Test, OpensInTheManualStateWithItsControlsInPlace) {
-    EXPECT_EQ(form->windowTitle(), "Aggiornamento Comuni");
-    EXPECT_EQ(form->size(), QSize(418, 92));
-    EXPECT_EQ(form->minimumSize(), form->maximumSize());
-    EXPECT_EQ(form->pos(), QPoint(0, 0));
-    EXPECT_EQ(form->Label1->text(), "Database Configurazione");
-    EXPECT_EQ(form->Label1->pos(), QPoint(8, 8));
-    EXPECT_EQ(form->Edit1->geometry(), QRect(8, 24, 369, 21));
-    EXPECT_EQ(form->SpeedButton1->geometry(), QRect(379, 24, 22, 21));
-    EXPECT_EQ(form->SpeedButton1->text(), "...");
-    EXPECT_EQ(form->SpeedButton1->focusPolicy(), Qt::NoFocus);
-    EXPECT_EQ(form->Button1->geometry(), QRect(8, 46, 66, 25));
-    EXPECT_EQ(form->Button1->text(), "Aggiorna");
-    EXPECT_EQ(form->ProgressBar1->geometry(), QRect(80, 51, 321, 17));
-    EXPECT_EQ(form->ProgressBar1->value(), 0);
-    QApplication::setActiveWindow(form.get());
-    EXPECT_EQ(QApplication::focusWidget(), form->Button1);
-    QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
-    QApplication::sendEvent(form->Button1, &tab);
-    EXPECT_EQ(QApplication::focusWidget(), form->Edit1);
-
-    EXPECT_EQ(form->Edit1->text(), "C:\\Prog\\Database\\Config.gdb");
-    EXPECT_TRUE(ControlsEnabled());
-    EXPECT_FALSE(form->Timer1.isActive());
-    ASSERT_TRUE(form->ListaComuni);
-    EXPECT_EQ(form->ListaComuni->size(), kMunicipalities);
-    EXPECT_THAT(form->IBDatabaseConfig.Params(), ElementsAre("user_name=SYSDBA", "password=plinthova"));
-    EXPECT_TRUE(messages.boxes.empty());
+TEST_F(TForm3Test, OpensInTheManualStateWithTheDefaultPathAndTheList) {
+    EXPECT_EQ(ui->Edit1.text, "C:\\Prog\\Database\\Config.gdb");
+    EXPECT_TRUE(ui->ControlsEnabled());
+    EXPECT_FALSE(ui->Timer1.enabled);
+    EXPECT_EQ(ui->ProgressBar1.position, 0);
+    ASSERT_TRUE(form().ListaComuni);
+    EXPECT_EQ(form().ListaComuni->size(), kMunicipalities);
+    EXPECT_THAT(form().IBDatabaseConfig.Params(), ElementsAre("user_name=SYSDBA", "password=plinthova"));
+    EXPECT_TRUE(Boxes().empty());
 }
 
 TEST_F(TForm3Test, AFullRefreshWritesEveryRowInOrderThenCloses) {
     ConfigDatabase database;
     database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');\n" + std::string(kArrivalLog));
     UseDatabase(database);
-    form->Button1->click();
+    ui->ClickButton1();
 
-    ASSERT_EQ(messages.boxes.size(), 1u) << messages.boxes[0].text.toStdString();
-    EXPECT_FALSE(messages.boxes[0].error);
-    EXPECT_EQ(messages.boxes[0].title, kTitle);
-    EXPECT_EQ(messages.boxes[0].text, "Aggiornamento Completato");
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->ListaComuni);
-    EXPECT_EQ(form->ProgressBar1->value(), 0);
-    EXPECT_FALSE(form->IBDatabaseConfig.Connected());
+    ASSERT_EQ(Boxes().size(), 1u) << Boxes()[0].text;
+    EXPECT_FALSE(Boxes()[0].error);
+    EXPECT_EQ(Boxes()[0].title, kTitle);
+    EXPECT_EQ(Boxes()[0].text, "Aggiornamento Completato");
+    EXPECT_FALSE(ui->visible);
+    EXPECT_FALSE(form().ListaComuni);
+    EXPECT_EQ(ui->ProgressBar1.position, 0);
+    EXPECT_FALSE(form().IBDatabaseConfig.Connected());
 
     EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities + kForeignStates));
     const auto rows = database.Query("select CODICE from ARRIVI order by N");
@@ -140,36 +107,36 @@ TEST_F(TForm3Test, AFullRefreshWritesEveryRowInOrderThenCloses) {
 }
 
 TEST_F(TForm3Test, AnEmptyEdit1AsksForTheDatabase) {
-    form->Edit1->clear();
-    form->Button1->click();
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_EQ(messages.boxes[0].text, "Specificare il database da aggiornare");
-    EXPECT_FALSE(messages.boxes[0].error);
-    EXPECT_FALSE(form->IBDatabaseConfig.Connected());
-    EXPECT_TRUE(form->isVisible());
+    ui->Edit1.text.clear();
+    ui->ClickButton1();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_EQ(Boxes()[0].text, "Specificare il database da aggiornare");
+    EXPECT_FALSE(Boxes()[0].error);
+    EXPECT_FALSE(form().IBDatabaseConfig.Connected());
+    EXPECT_TRUE(ui->visible);
 }
 
 TEST_F(TForm3Test, AConnectionThatCantOpenShowsTheServersTextAndChangesNothing) {
-    form->Edit1->setText("/tmp/ac-nessuna-cartella/config.fdb");
-    form->Button1->click();
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_TRUE(messages.boxes[0].error);
-    EXPECT_EQ(messages.boxes[0].title, kTitle);
-    EXPECT_TRUE(messages.boxes[0].text.contains("/tmp/ac-nessuna-cartella/config.fdb"));
-    EXPECT_TRUE(messages.boxes[0].text.endsWith("."));
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(ControlsEnabled());
+    ui->Edit1.text = "/tmp/ac-nessuna-cartella/config.fdb";
+    ui->ClickButton1();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_EQ(Boxes()[0].title, kTitle);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("/tmp/ac-nessuna-cartella/config.fdb"));
+    EXPECT_THAT(Boxes()[0].text, EndsWith("."));
+    EXPECT_TRUE(ui->visible);
+    EXPECT_TRUE(ui->ControlsEnabled());
 }
 
 TEST_F(TForm3Test, ARefusedDeletionLeavesTheTableAsItWas) {
     ConfigDatabase database(Variant::Referenced);
     UseDatabase(database);
-    form->Button1->click();
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_TRUE(messages.boxes[0].error);
-    EXPECT_TRUE(messages.boxes[0].text.contains("FOREIGN KEY")) << messages.boxes[0].text.toStdString();
-    EXPECT_TRUE(form->isVisible());
-    form->IBDatabaseConfig.Close();
+    ui->ClickButton1();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("FOREIGN KEY"));
+    EXPECT_TRUE(ui->visible);
+    form().IBDatabaseConfig.Close();
     EXPECT_THAT(Codes(database), ElementsAre("H501"));
 }
 
@@ -177,9 +144,9 @@ TEST_F(TForm3Test, ARefusedMunicipalityCostsOnlyItsRowAndOneMessage) {
     ConfigDatabase database(Variant::RefusingTrigger);
     database.Run("insert into RIFIUTATI values ('A074');");
     UseDatabase(database);
-    form->Button1->click();
-    EXPECT_THAT(messages.Texts(), ElementsAre("AGLIE'", "Aggiornamento Completato"));
-    EXPECT_EQ(messages.Errors(), 0u);
+    ui->ClickButton1();
+    EXPECT_THAT(ui->Texts(), ElementsAre("AGLIE'", "Aggiornamento Completato"));
+    EXPECT_EQ(ui->Errors(), 0u);
     EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities + kForeignStates - 1));
     EXPECT_EQ(database.Count("COMUNI where CODICE = 'A074'"), 0);
     EXPECT_EQ(database.Count("COMUNI where CODICE = 'A075'"), 1);  // the record after it
@@ -189,25 +156,26 @@ TEST_F(TForm3Test, AskedToCloseDuringARefreshTheWindowFinishesItFirst) {
     ConfigDatabase database(Variant::RefusingTrigger);
     database.Run("insert into RIFIUTATI values ('M204');");  // Zungri, the first row written
     UseDatabase(database);
-    messages.whileShown = [this] { form->close(); };  // as when the system logs off under the box
-    form->Button1->click();
-    EXPECT_THAT(messages.Texts(), ElementsAre("ZUNGRI", "Aggiornamento Completato"));
+    ui->messages.whileShown = [this] { ui->CloseWindow(); };  // as when the system logs off under the box
+    ui->ClickButton1();
+    EXPECT_THAT(ui->Texts(), ElementsAre("ZUNGRI", "Aggiornamento Completato"));
     EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities + kForeignStates - 1));
-    EXPECT_FALSE(form->ListaComuni);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_FALSE(form().ListaComuni);
+    EXPECT_FALSE(ui->visible);
 }
 
-TEST_F(TForm3Test, EveryMunicipalityRefusedShowsEachNameThenKeepsTheOldRows) {
+// A table no row can be written to costs one box, not one per municipality.
+TEST_F(TForm3Test, ATableWithoutColumnComuneEndsInOneBoxAndKeepsItsRows) {
     ConfigDatabase database(Variant::MissingComune);
     database.Run("insert into COMUNI (CODICE, PROVINCIA) values ('X999', 'XX');");
     UseDatabase(database);
-    form->Button1->click();
-    ASSERT_EQ(messages.boxes.size(), kMunicipalities + 1);
-    EXPECT_EQ(messages.boxes.front().text, "ZUNGRI");
-    EXPECT_EQ(messages.boxes[kMunicipalities - 1].text, "ABANO TERME");
-    EXPECT_TRUE(messages.boxes.back().error);  // the foreign states can't be written either
-    EXPECT_TRUE(messages.boxes.back().text.contains("COMUNE"));
-    form->IBDatabaseConfig.Close();
+    ui->ClickButton1();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_EQ(Boxes()[0].text, "La tabella COMUNI non ha la colonna COMUNE.");
+    EXPECT_EQ(ui->ProgressBar1.position, 0);
+    EXPECT_TRUE(ui->ControlsEnabled());
+    form().IBDatabaseConfig.Close();
     EXPECT_THAT(Codes(database), ElementsAre("X999"));
 }
 
@@ -216,19 +184,19 @@ TEST_F(TForm3Test, ARefusedForeignStateKeepsTheOldRowsAndTheProgressForTheNextRu
     database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');\n"
                  "insert into RIFIUTATI values ('Z337');");
     UseDatabase(database);
-    form->Button1->click();
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_TRUE(messages.boxes[0].error);
-    EXPECT_TRUE(messages.boxes[0].text.contains("riga rifiutata"));
-    EXPECT_EQ(form->ProgressBar1->value(), static_cast<int>(kMunicipalities + kForeignStates - 1));
-    EXPECT_EQ(form->ProgressBar1->maximum(), static_cast<int>(kMunicipalities + kForeignStates));
-    EXPECT_TRUE(ControlsEnabled());
-    form->IBDatabaseConfig.Close();
+    ui->ClickButton1();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("riga rifiutata"));
+    EXPECT_EQ(ui->ProgressBar1.position, static_cast<int>(kMunicipalities + kForeignStates - 1));
+    EXPECT_EQ(ui->ProgressBar1.max, static_cast<int>(kMunicipalities + kForeignStates));
+    EXPECT_TRUE(ui->ControlsEnabled());
+    form().IBDatabaseConfig.Close();
     EXPECT_THAT(Codes(database), ElementsAre("X999"));
 
     database.Run("delete from RIFIUTATI;");
-    form->Button1->click();  // the next run reopens the connection and succeeds
-    EXPECT_EQ(messages.boxes.back().text, "Aggiornamento Completato");
+    ui->ClickButton1();  // the next run reopens the connection and succeeds
+    EXPECT_EQ(Boxes().back().text, "Aggiornamento Completato");
     EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities + kForeignStates));
 }
 
@@ -236,15 +204,39 @@ TEST_F(TForm3Test, RefreshesADatabaseOnTheServer) {
     if (!ConfigDatabase::ServerAvailable()) GTEST_SKIP() << "the loopback test server is not running";
     ConfigDatabase database(Variant::Standard, Where::Server);
     UseDatabase(database);
-    form->Button1->click();
-    EXPECT_THAT(messages.Texts(), ElementsAre("Aggiornamento Completato"));
+    ui->ClickButton1();
+    EXPECT_THAT(ui->Texts(), ElementsAre("Aggiornamento Completato"));
     EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities + kForeignStates));
 }
 
 TEST_F(TForm3Test, ClosingBeforeAnyRefreshReleasesTheListQuietly) {
-    form->close();
-    EXPECT_FALSE(form->ListaComuni);
-    EXPECT_TRUE(messages.boxes.empty());
+    ui->CloseWindow();
+    EXPECT_FALSE(form().ListaComuni);
+    EXPECT_TRUE(Boxes().empty());
+}
+
+// Closed while the automatic run waits for its timer: a timer event already
+// on its way must not empty the table for a list that is gone.
+TEST_F(TForm3Test, ClosingDuringTheAutomaticRunsWaitStopsTheTimerAndALateTickWritesNothing) {
+    ConfigDatabase database;
+    database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
+    platform.osMajorVersion = 5;  // no "localhost:": the embedded engine opens the file
+    platform.AddFile("C:\\Prog\\config.ini");
+    platform.AddFile("C:\\Prog\\Orvanto.exe");
+    platform.AddSettingsFile("C:\\Prog\\config.ini",
+                             "[Database]\r\nFile=" + database.Path() + "\r\npwd=" + database.Password() + "\r\n");
+    ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"});
+    ASSERT_TRUE(ui->Timer1.enabled);
+
+    ui->CloseWindow();
+    EXPECT_FALSE(ui->Timer1.enabled);
+    EXPECT_FALSE(form().ListaComuni);
+
+    form().Handle(&TForm3::Timer1Timer);
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    form().IBDatabaseConfig.Close();
+    EXPECT_THAT(Codes(database), ElementsAre("X999"));
 }
 
 // Lists around the batch size: rows are written a block at a time, the last block shorter.
@@ -271,18 +263,18 @@ TEST_P(BatchBoundaryTest, WritesEveryRowInOrderWhateverTheListsLength) {
     ConfigDatabase database(Variant::RefusingTrigger);
     database.Run(std::string(kArrivalLog) + (c.refused ? "\ninsert into RIFIUTATI values ('" + std::string(c.refused) + "');" : ""));
     // Records R000, R001, ... named "COMUNE n" with a Windows-1252 byte.
-    form->ListaComuni->clear();
+    form().ListaComuni->clear();
     for (size_t i = 0; i < c.records; ++i) {
         const std::string number = std::to_string(i);
         const std::string code = "R" + std::string(3 - number.size(), '0') + number;
-        form->ListaComuni->push_back(TComune::create("1;Citt\xE0 " + number + ";XX;REG;0;00000;" + code + ";w"));
+        form().ListaComuni->push_back(TComune::create("1;Citt\xE0 " + number + ";XX;REG;0;00000;" + code + ";w"));
     }
     std::vector<std::string> expected;
-    std::vector<QString> boxes;
+    std::vector<std::string> boxes;
     for (size_t i = c.records; i-- > 0;) {
-        const auto& record = (*form->ListaComuni)[i];
+        const auto& record = (*form().ListaComuni)[i];
         if (c.refused && record.CodFisc == c.refused) {
-            boxes.push_back(QString::fromUtf8("CITTA' ") + QString::number(i));
+            boxes.push_back("CITTA' " + std::to_string(i));
             continue;
         }
         expected.push_back(record.CodFisc);
@@ -290,13 +282,13 @@ TEST_P(BatchBoundaryTest, WritesEveryRowInOrderWhateverTheListsLength) {
     for (const auto& state : ForeignStates) expected.emplace_back(state.code);
     boxes.push_back("Aggiornamento Completato");
     UseDatabase(database);
-    form->Button1->click();
+    ui->ClickButton1();
 
-    EXPECT_EQ(messages.Texts(), boxes);
+    EXPECT_EQ(ui->Texts(), boxes);
     std::vector<std::string> arrived;
     for (const auto& row : database.Query("select CODICE from ARRIVI order by N")) arrived.push_back(*row[0]);
     EXPECT_EQ(arrived, expected);
-    EXPECT_EQ(form->ProgressBar1->maximum(), static_cast<int>(c.records + kForeignStates));
+    EXPECT_EQ(ui->ProgressBar1.max, static_cast<int>(c.records + kForeignStates));
     if (c.records && !(c.refused && std::string(c.refused) == "R000")) {
         EXPECT_EQ(*database.Query("select COMUNE from COMUNI where CODICE = 'R000'").at(0).at(0), "CITTA' 0");
     }
@@ -308,18 +300,18 @@ struct DialogCase {
     const char* name;
     const char* edit1;
     const char* initialFolder;
-    std::optional<QString> answer;
+    std::optional<std::string> answer;
     const char* edit1After;
 };
 
 const DialogCase kDialogCases[] = {
-    {"DefaultPath", "C:\\Prog\\Database\\Config.gdb", "C:\\Prog\\Database\\", QString("C:\\Altro\\config.fdb"),
+    {"DefaultPath", "C:\\Prog\\Database\\Config.gdb", "C:\\Prog\\Database\\", "C:\\Altro\\config.fdb",
      "C:\\Altro\\config.fdb"},
     {"ConnectionStringKeepsItsServerPart", "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB",
      "localhost:C:\\Zorv\\Orvanto\\database\\", std::nullopt, "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB"},
     {"DriveOnly", "D:CONFIG.GDB", "D:", std::nullopt, "D:CONFIG.GDB"},
     {"BareFileNameHasNoFolder", "CONFIG.GDB", "", std::nullopt, "CONFIG.GDB"},
-    {"PosixPath", "/srv/db/config.fdb", "/srv/db/", QString("/srv/db/altro.gdb"), "/srv/db/altro.gdb"},
+    {"PosixPath", "/srv/db/config.fdb", "/srv/db/", "/srv/db/altro.gdb", "/srv/db/altro.gdb"},
     {"CancelLeavesEdit1", "C:\\Prog\\x.gdb", "C:\\Prog\\", std::nullopt, "C:\\Prog\\x.gdb"},
 };
 
@@ -327,14 +319,14 @@ class SpeedButton1Test : public TForm3Test, public testing::WithParamInterface<D
 
 TEST_P(SpeedButton1Test, OpensTheDialogInEdit1sFolder) {
     const DialogCase& c = GetParam();
-    form->Edit1->setText(c.edit1);
-    dialog.answer = c.answer;
-    form->SpeedButton1->click();
-    ASSERT_EQ(dialog.initialFolders.size(), 1u);
-    EXPECT_EQ(dialog.initialFolders[0], c.initialFolder);
-    EXPECT_EQ(dialog.filter, "Tutti i Database (*.gdb *.fdb)");
-    EXPECT_EQ(form->Edit1->text(), c.edit1After);
-    EXPECT_TRUE(messages.boxes.empty());
+    ui->Edit1.text = c.edit1;
+    ui->OpenDialog1.answer = c.answer;
+    ui->ClickSpeedButton1();
+    ASSERT_EQ(ui->OpenDialog1.initialFolders.size(), 1u);
+    EXPECT_EQ(ui->OpenDialog1.initialFolders[0], c.initialFolder);
+    EXPECT_EQ(ui->OpenDialog1.filter, "Tutti i Database|*.gdb;*.fdb");
+    EXPECT_EQ(ui->Edit1.text, c.edit1After);
+    EXPECT_TRUE(Boxes().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpeedButton1Test, testing::ValuesIn(kDialogCases), CaseName());

@@ -16,14 +16,11 @@
 #include <mutex>
 #include <thread>
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QLineEdit>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QToolButton>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include "app/RecordingUserInterface.h"
 #include "app/TForm3.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
@@ -36,13 +33,15 @@
 #include "faults/TcpProxy.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
+#include "support/RecordingFrontEnd.h"
 
 using testing::ElementsAre;
 using testing::HasSubstr;
+using testing::Not;
 
 namespace {
 
-const QString kTitle = QStringLiteral("Aggiornacomuni");
+const std::string kTitle = "Aggiornacomuni";
 const TListaComuni kList = ReadMunicipalityList(EmbeddedComuni());
 const int kMunicipalities = static_cast<int>(kList.size());
 constexpr int kWatchdogSeconds = 120;
@@ -207,38 +206,71 @@ private:
     db::Transaction transaction_{database_};
 };
 
+// A host that accepts connections on loopback and never answers, as a hung
+// server or a firewall that swallows packets does. Connections stay open
+// until the object goes.
+class SilentListener {
+public:
+    SilentListener() {
+        listener_ = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0) {
+            throw std::runtime_error("the silent listener can't listen");
+        }
+        socklen_t length = sizeof address;
+        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
+        port_ = ntohs(address.sin_port);
+        thread_ = std::thread([this] {
+            for (;;) {
+                const int connection = accept(listener_, nullptr, nullptr);
+                if (connection < 0) return;
+                std::lock_guard<std::mutex> lock(mutex_);
+                accepted_.push_back(connection);
+            }
+        });
+    }
+    ~SilentListener() {
+        shutdown(listener_, SHUT_RDWR);
+        close(listener_);
+        thread_.join();
+        for (int connection : accepted_) close(connection);
+    }
+    int Port() const { return port_; }
+
+private:
+    int listener_ = -1;
+    int port_ = 0;
+    std::mutex mutex_;
+    std::vector<int> accepted_;
+    std::thread thread_;
+};
+
 // The window on a platform double, with recorded boxes, pointed at a
 // database with three old rows on a private server.
 class RefreshFaultTest : public testing::Test {
 public:
-    static void SetUpTestSuite() {
-        static int argc = 1;
-        static char name[] = "fault_tests";
-        static char* argv[] = {name, nullptr};
-        if (!QApplication::instance()) new QApplication(argc, argv);
-    }
-
     void SetUp() override {
         watchdog = std::make_unique<Watchdog>();
         server = std::make_unique<PrivateServer>();
         CreateDatabase(server->Folder() + "/config.fdb");
         const bool installed = Install();
-        form = std::make_unique<TForm3>(FormServices{platform, messages, dialog, "plinthova"});
-        form->show();
+        ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"});
         if (!installed) UseDatabase(databasePath);
     }
 
     void TearDown() override {
         // No box ever shows a password, the right one or a wrong one...
-        std::vector<QString> passwords;
-        if (server) passwords.push_back(QString::fromStdString(server->Password()));
-        if (!loginPassword.empty()) passwords.push_back(QString::fromStdString(loginPassword));
-        for (const auto& box : messages.boxes) {
-            for (const auto& password : passwords) EXPECT_FALSE(box.text.contains(password)) << box.text.toStdString();
+        std::vector<std::string> passwords;
+        if (server) passwords.push_back(server->Password());
+        if (!loginPassword.empty()) passwords.push_back(loginPassword);
+        for (const auto& box : ui ? Boxes() : std::vector<RecordingFrontEnd::Box>()) {
+            for (const auto& password : passwords) EXPECT_THAT(box.text, Not(HasSubstr(password)));
         }
         // Nor does the window, whose only text field is Edit1.
-        for (const auto& password : passwords) EXPECT_FALSE(form && form->Edit1->text().contains(password));
-        form.reset();
+        for (const auto& password : passwords) EXPECT_TRUE(!ui || ui->Edit1.text.find(password) == std::string::npos);
+        ui.reset();
         proxy.reset();
         EndFaults();
         if (!mountPoint.empty()) std::system(("umount -l '" + mountPoint + "'").c_str());
@@ -258,22 +290,22 @@ public:
     // an installation that names the database, false to name it by hand.
     virtual bool Install() { return false; }
 
-    void CreateDatabase(const std::string& path) {
+    void CreateDatabase(const std::string& path, const char* schema = kSchema) {
         databasePath = path;
-        server->CreateDatabase(path, kSchema);
+        server->CreateDatabase(path, schema);
     }
 
     std::string Connection() const { return server->Endpoint() + ":" + databasePath; }
 
     void UseDatabase(const std::string& path) {
         databasePath = path;
-        form->Edit1->setText(QString::fromStdString(Connection()));
-        form->IBDatabaseConfig.SetParams({"user_name=SYSDBA", "password=" + server->Password()});
+        ui->Edit1.text = Connection();
+        ui->form().IBDatabaseConfig.SetParams({"user_name=SYSDBA", "password=" + server->Password()});
     }
 
     void UseLogin(const std::string& user, const std::string& password) {
         loginPassword = password;
-        form->IBDatabaseConfig.SetParams({"user_name=" + user, "password=" + password});
+        ui->form().IBDatabaseConfig.SetParams({"user_name=" + user, "password=" + password});
     }
 
     void Run(const std::string& sql) const { server->Isql(databasePath, sql); }
@@ -302,37 +334,35 @@ public:
     // Runs `action` once, when ProgressBar1 first reaches `value`: a moment
     // in the middle of a pass.
     void WhenProgressReaches(int value, std::function<void()> action) {
-        QObject::connect(form->ProgressBar1, &QProgressBar::valueChanged, form->ProgressBar1,
-                         [value, action = std::move(action), done = false](int now) mutable {
-                             if (done || now < value) return;
-                             done = true;
-                             action();
-                         });
+        ui->ProgressBar1.onPosition = [value, action = std::move(action), done = false](int now) mutable {
+            if (done || now < value) return;
+            done = true;
+            action();
+        };
     }
 
-    void Refresh() { form->Button1->click(); }
+    void Refresh() { ui->ClickButton1(); }
 
-    bool ControlsEnabled() const {
-        return form->Edit1->isEnabled() && form->SpeedButton1->isEnabled() && form->Button1->isEnabled();
-    }
+    bool ControlsEnabled() const { return ui->ControlsEnabled(); }
+    const std::vector<RecordingFrontEnd::Box>& Boxes() const { return ui->messages.boxes; }
 
     // One standard error box that holds `text`, and the window as it was.
     void ExpectFailure(const std::string& text) {
-        ASSERT_EQ(messages.boxes.size(), 1u) << messages.boxes.back().text.toStdString();
-        const auto& box = messages.boxes[0];
+        ASSERT_EQ(Boxes().size(), 1u) << Boxes().back().text;
+        const auto& box = Boxes()[0];
         EXPECT_TRUE(box.error);
         EXPECT_EQ(box.title, kTitle);
-        EXPECT_THAT(box.text.toStdString(), HasSubstr(text));
-        EXPECT_TRUE(form->isVisible());
+        EXPECT_THAT(box.text, HasSubstr(text));
+        EXPECT_TRUE(ui->visible);
         EXPECT_TRUE(ControlsEnabled());
-        EXPECT_EQ(form->Edit1->text().toStdString(), Connection());
+        EXPECT_EQ(ui->Edit1.text, Connection());
     }
 
     void ExpectCompleted() {
-        ASSERT_FALSE(messages.boxes.empty());
-        EXPECT_FALSE(messages.boxes.back().error);
-        EXPECT_EQ(messages.boxes.back().text, "Aggiornamento Completato");
-        EXPECT_FALSE(form->isVisible());
+        ASSERT_FALSE(Boxes().empty());
+        EXPECT_FALSE(Boxes().back().error);
+        EXPECT_EQ(Boxes().back().text, "Aggiornamento Completato");
+        EXPECT_FALSE(ui->visible);
     }
 
     void ExpectNewContent() {
@@ -346,9 +376,7 @@ public:
     std::string databasePath;
     std::string loginPassword;
     FakePlatform platform;
-    RecordingMessages messages;
-    ScriptedFileDialog dialog;
-    std::unique_ptr<TForm3> form;
+    std::unique_ptr<RecordingFrontEnd> ui;
     std::unique_ptr<RowHolder> holder;
     std::unique_ptr<TcpProxy> proxy;
     std::string immutableFile;
@@ -416,14 +444,14 @@ INSTANTIATE_TEST_SUITE_P(Moments, ServerKilledTest, testing::ValuesIn(kKillCases
 TEST_F(RefreshFaultTest, AConnectionCutAmongTheMunicipalitiesKeepsTheOldRowsAndTheNextRunSucceeds) {
     proxy = std::make_unique<TcpProxy>(server->Port());
     // Only the program's connection goes through the relay; the test reads the table directly.
-    form->Edit1->setText(QString::fromStdString("localhost/" + std::to_string(proxy->Port()) + ":" + databasePath));
+    ui->Edit1.text = "localhost/" + std::to_string(proxy->Port()) + ":" + databasePath;
     WhenProgressReaches(kMunicipalities / 2, [this] { proxy->Cut(); });
     Refresh();
     EXPECT_EQ(proxy->CutConnections(), 1);
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_TRUE(messages.boxes[0].error);
-    EXPECT_THAT(messages.boxes[0].text.toStdString(), HasSubstr("connection"));
-    EXPECT_TRUE(form->isVisible());
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("connection"));
+    EXPECT_TRUE(ui->visible);
     EXPECT_TRUE(ControlsEnabled());
     EXPECT_EQ(Rows(), kOldRows);
 
@@ -515,6 +543,57 @@ TEST_P(RefusedRefreshTest, ShowsOneErrorBoxAndKeepsTheOldRows) {
 
 INSTANTIATE_TEST_SUITE_P(Faults, RefusedRefreshTest, testing::ValuesIn(kRefusalCases), CaseName());
 
+// ---- Tables the refresh can never fill ----
+
+// COMUNI in a shape no row of the refresh fits: the refresh ends at once, in
+// one box with the reason, before a thousand boxes of municipalities.
+struct ShapeCase {
+    const char* name;
+    const char* schema;  // creates COMUNI with rows of its own
+    const char* rights;  // run as SYSDBA afterwards: a user LIMITATO and its rights, or nothing
+    const char* text;    // what the box says
+};
+
+const ShapeCase kShapeCases[] = {
+    {"NoColumnPrefisso",
+     "CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(35),"
+     " CAP VARCHAR(5));\nCOMMIT;\nINSERT INTO COMUNI VALUES ('X001', 'AA', 'VECCHIO', '00001');\n",
+     nullptr, "La tabella COMUNI non ha la colonna PREFISSO"},
+    {"CodiceAsInteger",
+     "CREATE TABLE COMUNI (CODICE INTEGER NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(35),"
+     " CAP VARCHAR(5), PREFISSO VARCHAR(6));\nCOMMIT;\nINSERT INTO COMUNI VALUES (1, 'AA', 'VECCHIO', '00001', NULL);\n",
+     nullptr, "La colonna CODICE della tabella COMUNI deve essere di tipo testo"},
+    {"ExtraNotNullColumnWithoutDefault",
+     "CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(35),"
+     " CAP VARCHAR(5), PREFISSO VARCHAR(6), REGIONE VARCHAR(3) NOT NULL);\nCOMMIT;\n"
+     "INSERT INTO COMUNI VALUES ('X001', 'AA', 'VECCHIO', '00001', NULL, 'ABR');\n",
+     nullptr, "REGIONE"},
+    {"NoInsertRight", kSchema,
+     "CREATE USER LIMITATO PASSWORD 'lim1' USING PLUGIN Srp;\nGRANT SELECT, DELETE ON COMUNI TO LIMITATO;",
+     "no permission for INSERT access to TABLE COMUNI"},
+    {"ComuneTooNarrowForTheForeignStates",
+     "CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(20),"
+     " CAP VARCHAR(5), PREFISSO VARCHAR(6));\nCOMMIT;\nINSERT INTO COMUNI VALUES ('X001', 'AA', 'VECCHIO', '00001', NULL);\n",
+     nullptr, "La colonna COMUNE della tabella COMUNI deve contenere almeno 32 caratteri (ne contiene 20)"},
+};
+
+class UnfillableTableTest : public RefreshFaultTest, public testing::WithParamInterface<ShapeCase> {};
+
+TEST_P(UnfillableTableTest, EndsInOneBoxWithTheReasonAndKeepsTheOldRows) {
+    CreateDatabase(server->Folder() + "/shape.fdb", GetParam().schema);
+    UseDatabase(databasePath);
+    if (GetParam().rights) {
+        Run(GetParam().rights);
+        UseLogin("LIMITATO", "lim1");
+    }
+    const auto before = Rows();
+    Refresh();
+    ExpectFailure(GetParam().text);
+    EXPECT_EQ(Rows(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, UnfillableTableTest, testing::ValuesIn(kShapeCases), CaseName());
+
 // ---- Faults that refuse rows one by one ----
 
 TEST_F(RefreshFaultTest, MunicipalitiesRefusedByATriggerCostOnlyTheirRowsAndOneBoxEach) {
@@ -523,9 +602,9 @@ TEST_F(RefreshFaultTest, MunicipalitiesRefusedByATriggerCostOnlyTheirRowsAndOneB
         "INSERT INTO RIFIUTATI VALUES ('M204');\nINSERT INTO RIFIUTATI VALUES ('H501');\n"
         "INSERT INTO RIFIUTATI VALUES ('A001');");
     Refresh();
-    EXPECT_THAT(messages.Texts(), ElementsAre("ZUNGRI", "ROMA", "ABANO TERME", "Aggiornamento Completato"));
-    EXPECT_EQ(messages.Errors(), 0u);
-    EXPECT_FALSE(form->isVisible());
+    EXPECT_THAT(ui->Texts(), ElementsAre("ZUNGRI", "ROMA", "ABANO TERME", "Aggiornamento Completato"));
+    EXPECT_EQ(ui->Errors(), 0u);
+    EXPECT_FALSE(ui->visible);
 
     std::vector<std::string> expected = NewContent();
     expected.erase(std::remove_if(expected.begin(), expected.end(),
@@ -536,21 +615,6 @@ TEST_F(RefreshFaultTest, MunicipalitiesRefusedByATriggerCostOnlyTheirRowsAndOneB
                    expected.end());
     const auto rows = Rows();
     EXPECT_TRUE(rows == expected) << FirstDifference(rows, expected);
-}
-
-TEST_F(RefreshFaultTest, AUserWithoutInsertRightsSeesEveryMunicipalityThenAnErrorAndTheOldRowsStay) {
-    Run("CREATE USER LIMITATO PASSWORD 'lim1' USING PLUGIN Srp;\nGRANT SELECT, DELETE ON COMUNI TO LIMITATO;");
-    UseLogin("LIMITATO", "lim1");
-    Refresh();
-    ASSERT_EQ(messages.boxes.size(), kList.size() + 1);
-    EXPECT_EQ(messages.boxes.front().text, "ZUNGRI");
-    EXPECT_EQ(messages.boxes[kList.size() - 1].text, "ABANO TERME");
-    EXPECT_EQ(messages.Errors(), 1u);
-    EXPECT_TRUE(messages.boxes.back().error);
-    EXPECT_THAT(messages.boxes.back().text.toStdString(), HasSubstr("no permission for INSERT access to TABLE COMUNI"));
-    EXPECT_TRUE(form->isVisible());
-    EXPECT_TRUE(ControlsEnabled());
-    EXPECT_EQ(Rows(), kOldRows);
 }
 
 // ---- A full disk ----
@@ -574,11 +638,11 @@ public:
 
 TEST_F(FullDiskTest, KeepsTheOldRowsAndEndsOnTheServersError) {
     Refresh();
-    ASSERT_FALSE(messages.boxes.empty());
-    EXPECT_EQ(messages.Errors(), 1u);
-    EXPECT_TRUE(messages.boxes.back().error);
-    EXPECT_THAT(messages.boxes.back().text.toStdString(), HasSubstr("No space left on device"));
-    EXPECT_TRUE(form->isVisible());
+    ASSERT_FALSE(Boxes().empty());
+    EXPECT_EQ(ui->Errors(), 1u);
+    EXPECT_TRUE(Boxes().back().error);
+    EXPECT_THAT(Boxes().back().text, HasSubstr("No space left on device"));
+    EXPECT_TRUE(ui->visible);
     EXPECT_TRUE(ControlsEnabled());
     EXPECT_EQ(Rows(), kOldRows);
 }
@@ -587,8 +651,8 @@ TEST_F(FullDiskTest, KeepsTheOldRowsAndEndsOnTheServersError) {
 // the server's error instead of a box for every later row.
 TEST_F(FullDiskTest, ShowsOnlyTheErrorBox) {
     Refresh();
-    ASSERT_EQ(messages.boxes.size(), 1u) << "first box: " << messages.boxes.front().text.toStdString();
-    EXPECT_THAT(messages.boxes[0].text.toStdString(), HasSubstr("No space left on device"));
+    ASSERT_EQ(Boxes().size(), 1u) << "first box: " << Boxes().front().text;
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("No space left on device"));
 }
 
 // ---- The automatic run ----
@@ -608,35 +672,71 @@ public:
         return true;
     }
 
-    // Runs the event loop until a box is shown, for at most 60 s.
-    void RunEventsUntilABox() {
-        QElapsedTimer clock;
-        clock.start();
-        while (messages.boxes.empty() && clock.elapsed() < 60000) {
-            QApplication::processEvents(QEventLoop::AllEvents, 50);
-        }
-    }
+    // The timer's moment: the connection test, then the refresh.
+    void RunEventsUntilABox() { ui->FireTimer(); }
 };
 
 TEST_F(AutomaticRunFaultTest, AServerKilledMidRunLeavesTheWindowToCloseCleanly) {
     EXPECT_FALSE(ControlsEnabled());
     WhenProgressReaches(kMunicipalities / 2, [this] { server->Kill(); });
     RunEventsUntilABox();
-    ASSERT_EQ(messages.boxes.size(), 1u);
-    EXPECT_TRUE(messages.boxes[0].error);
-    EXPECT_THAT(messages.boxes[0].text.toStdString(), HasSubstr("connection"));
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("connection"));
     // The automatic state stays: the only way on is to close the window.
-    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(ui->visible);
     EXPECT_FALSE(ControlsEnabled());
-    EXPECT_FALSE(form->Timer1.isActive());
+    EXPECT_FALSE(ui->Timer1.enabled);
 
-    form->close();
-    EXPECT_FALSE(form->isVisible());
-    EXPECT_FALSE(form->ListaComuni);
-    form.reset();  // releases a connection whose server is gone
-    EXPECT_EQ(messages.boxes.size(), 1u);
+    ui->CloseWindow();
+    EXPECT_FALSE(ui->visible);
+    EXPECT_FALSE(ui->form().ListaComuni);
+    const auto boxes = Boxes();
+    ui.reset();  // releases a connection whose server is gone
+    EXPECT_EQ(boxes.size(), 1u);
     server->Restart();
     EXPECT_EQ(Rows(), kOldRows);
+}
+
+// ---- A host that never answers ----
+
+// Its settings name a host that accepts the connection and stays silent: the
+// connection test gives up after the client's connect time-out, not the
+// system's three minutes, and the window is handed back with the message.
+class SilentHostTest : public AutomaticRunFaultTest {
+public:
+    bool Install() override {
+        AutomaticRunFaultTest::Install();
+        platform.AddSettingsFile("C:\\Zorv\\Orvanto\\config.ini",
+                                 "[Database]\r\nhost=localhost/" + std::to_string(silent.Port()) +
+                                     "\r\nFile=" + databasePath + "\r\npwd=" + server->Password() + "\r\n");
+        return true;
+    }
+    SilentListener silent;
+};
+
+TEST_F(SilentHostTest, TheConnectionTestGivesUpAndHandsTheWindowBack) {
+    RunEventsUntilABox();
+    EXPECT_THAT(ui->Texts(), ElementsAre("Database di configurazione non trovato! Selezionare il Database Manualmente."));
+    EXPECT_TRUE(ControlsEnabled());
+    EXPECT_TRUE(ui->visible);
+    EXPECT_EQ(Rows(), kOldRows);
+}
+
+// ---- A very long name ----
+
+// The box holds the client's whole text: the name and the reason lines after
+// it. (The server itself shortens a name of this length in its text.)
+TEST_F(RefreshFaultTest, AVeryLongDatabaseNameKeepsTheWholeErrorText) {
+    std::string longPath = server->Folder();
+    while (longPath.size() < 3000) longPath += "/" + std::string(99, 'x');  // each folder within NAME_MAX
+    longPath += "/config.fdb";
+    ui->Edit1.text = server->Endpoint() + ":" + longPath;
+    Refresh();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("I/O error during \"open\" operation for file \"" + longPath.substr(0, 2000)));
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("\"\n-Error while trying to open file\n-No such file or directory."));
 }
 
 }  // namespace

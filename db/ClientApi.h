@@ -1,0 +1,60 @@
+#pragma once
+// Internal to db/ (and to the tests' fixture and the benchmarks' bare loop):
+// the client library's C API as one table of functions, resolved by name when
+// the library is loaded. Include <ibase.h> before this header, in a .cpp file
+// only: no header includes the vendor's, so the rest of the program never sees it.
+#ifndef ISC_EXPORT
+#error "include <ibase.h> before db/ClientApi.h"
+#endif
+
+namespace db {
+
+// Every function this program needs, exported by every client since
+// InterBase 6: gds32.dll of InterBase or of Firebird 1.5 to 2.5, fbclient of
+// Firebird 3 and later. A library lacking one of them is not used.
+#define AC_REQUIRED_CLIENT_FUNCTIONS(X) \
+    X(isc_attach_database)              \
+    X(isc_detach_database)              \
+    X(isc_database_info)                \
+    X(isc_start_multiple)               \
+    X(isc_commit_transaction)           \
+    X(isc_commit_retaining)             \
+    X(isc_rollback_transaction)         \
+    X(isc_dsql_allocate_statement)      \
+    X(isc_dsql_prepare)                 \
+    X(isc_dsql_describe)                \
+    X(isc_dsql_describe_bind)           \
+    X(isc_dsql_execute)                 \
+    X(isc_dsql_execute_immediate)       \
+    X(isc_dsql_fetch)                   \
+    X(isc_dsql_free_statement)
+
+// Used where the client has them: fb_interpret (Firebird 1.5) bounds its
+// buffer, fb_sqlstate (Firebird 2.5) gives the SQLSTATE, isc_sqlcode the SQLCODE.
+#define AC_OPTIONAL_CLIENT_FUNCTIONS(X) \
+    X(fb_interpret)                     \
+    X(fb_sqlstate)                      \
+    X(isc_sqlcode)
+
+// The pointer types are the header's own declarations (decltype), so each one
+// carries the header's calling convention, ISC_EXPORT: __stdcall on 32-bit Windows.
+struct ClientApi {
+#define AC_CLIENT_FUNCTION_POINTER(name) decltype(&::name) name = nullptr;
+    AC_REQUIRED_CLIENT_FUNCTIONS(AC_CLIENT_FUNCTION_POINTER)
+    AC_OPTIONAL_CLIENT_FUNCTIONS(AC_CLIENT_FUNCTION_POINTER)
+#undef AC_CLIENT_FUNCTION_POINTER
+
+    // Required as well: the only formatter InterBase's clients have. The header
+    // declares it deprecated, so its type is spelt out, with the same convention.
+    ISC_LONG(ISC_EXPORT* isc_interprete)(ISC_SCHAR*, ISC_STATUS**) = nullptr;
+};
+
+// Opaque in the public headers, defined here with the vendor's handle types.
+struct AttachmentHandle {
+    isc_db_handle value = 0;
+};
+struct TransactionHandle {
+    isc_tr_handle value = 0;
+};
+
+}  // namespace db

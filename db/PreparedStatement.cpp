@@ -1,0 +1,59 @@
+#include <ibase.h>
+
+#include "db/ClientApi.h"
+#include "db/Database.h"
+#include "db/PreparedStatement.h"
+#include "db/StatusVector.h"
+#include "db/Transaction.h"
+
+namespace db {
+
+PreparedStatement::PreparedStatement(Database& database, Transaction& transaction, const std::string& sql)
+    : database_(database), connection_(database.ConnectionNumber()) {
+    const ClientApi& api = database_.Api();
+    StatusVector status(api);
+    api.isc_dsql_allocate_statement(status.Vector(), &database_.Handle().value, &handle_);
+    status.Check(DatabaseError::Stage::Prepare);
+    api.isc_dsql_prepare(status.Vector(), &transaction.Handle().value, &handle_, 0, sql.c_str(),
+                         Database::kSqlDialect, nullptr);
+    if (status.Failed()) {
+        StatusVector ignored(api);
+        api.isc_dsql_free_statement(ignored.Vector(), &handle_, DSQL_drop);
+        status.Check(DatabaseError::Stage::Prepare);
+    }
+}
+
+PreparedStatement::~PreparedStatement() {
+    if (!database_.Connected() || database_.ConnectionNumber() != connection_) return;
+    const ClientApi& api = database_.Api();
+    StatusVector ignored(api);
+    api.isc_dsql_free_statement(ignored.Vector(), &handle_, DSQL_drop);
+}
+
+std::vector<Column> PreparedStatement::Columns() {
+    const Sqlda output = Describe(database_.Api(), &handle_, false);
+    std::vector<Column> columns;
+    for (short i = 0; i < output->sqld; ++i) {
+        const XSQLVAR& var = output->sqlvar[i];
+        const bool aliased = var.aliasname_length > 0;
+        std::string name(aliased ? var.aliasname : var.sqlname,
+                         static_cast<size_t>(aliased ? var.aliasname_length : var.sqlname_length));
+        columns.push_back({std::move(name), var.sqltype & ~1, static_cast<unsigned>(var.sqllen)});
+    }
+    return columns;
+}
+
+TextMessage& PreparedStatement::Parameters() {
+    if (!parameters_) parameters_ = std::make_unique<TextMessage>(database_.Api(), &handle_);
+    return *parameters_;
+}
+
+void PreparedStatement::Execute(Transaction& transaction) {
+    const ClientApi& api = database_.Api();
+    StatusVector status(api);
+    api.isc_dsql_execute(status.Vector(), &transaction.Handle().value, &handle_, SQLDA_VERSION1,
+                         Parameters().Parameters());
+    status.Check();
+}
+
+}  // namespace db

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# SIGTERM (kill, a logout, a service manager) and SIGINT (Ctrl+C in the
+# terminal that started it) end the program once the database client is
+# loaded: after a failed connection test, and in the middle of a refresh over a
+# slow link, which the server then rolls back, so the table keeps its rows.
+# Usage: termination-signals.sh PROGRAM SERVER_DIR SLOW_LINK  (runs inside xvfb-run)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+PROGRAM=$1
+server=$2
+SLOW_LINK=$3
+WORK=$(mktemp -d /tmp/ac-e2e-XXXXXX)
+link_pid=
+cleanup() {
+  [ -n "$link_pid" ] && kill "$link_pid" 2>/dev/null
+  rm -rf "$WORK"
+}
+trap cleanup EXIT
+source "$here/common.sh"
+
+endpoint=$(cat "$server/endpoint")
+password=$(cat "$server/password")
+login="-user SYSDBA -password $password"
+database="$WORK/data/CONFIG.FDB"
+mkdir -p "$WORK/data"
+isql-fb -q -b <<SQL
+SET SQL DIALECT 1;
+CREATE DATABASE '$endpoint:$database' USER 'SYSDBA' PASSWORD '$password' DEFAULT CHARACTER SET NONE;
+CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),
+  COMUNE VARCHAR(35), CAP VARCHAR(5), PREFISSO VARCHAR(6));
+COMMIT;
+INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('X001', 'VECCHIO');
+COMMIT;
+SQL
+
+# Every packet held 50 ms each way: a refresh takes several seconds.
+coproc LINK { exec "$SLOW_LINK" "${endpoint#*/}" 50; }
+link_pid=$LINK_PID
+read -r link_port <&"${LINK[0]}"
+
+install_program
+: > "$WORK/prog/Orvanto.exe"
+
+# Starts the program in its folder with a config.ini naming `file` on `host`.
+start_program() {
+  printf '[Database]\r\nhost=%s\r\nFile=%s\r\nuser=SYSDBA\r\npwd=%s\r\n' "$1" "$2" "$password" > "$WORK/prog/config.ini"
+  (cd "$WORK/prog" && exec "./$(basename "$PROGRAM")") &
+  pid=$!
+}
+
+# Sends $2 to process $1 and waits for it to end by that signal.
+expect_ended_by() {
+  local started=$(date +%s%N) status=0
+  kill -s "$2" "$1"
+  for _ in $(seq 100); do
+    kill -0 "$1" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -0 "$1" 2>/dev/null && { kill -9 "$1"; fail "SIG$2 did not end the program within 10 s"; }
+  wait "$1" || status=$?
+  echo "SIG$2 ended the program in $(( ($(date +%s%N) - started) / 1000000 )) ms (exit status $status)"
+}
+
+# A refresh in flight: the program's transaction is open on the server.
+refresh_in_flight() {
+  echo "select 'OPEN=' || count(*) from MON\$TRANSACTIONS where MON\$ATTACHMENT_ID <> CURRENT_CONNECTION;" |
+    isql-fb -q $login "$endpoint:$database" | grep -q 'OPEN=[1-9]'
+}
+
+for signal in TERM INT; do
+  # After a failed connection test: the client is loaded, the window waits.
+  start_program "$endpoint" "$WORK/data/ASSENTE.FDB"
+  wait_window "Aggiornacomuni" >/dev/null || fail "no message after the failed connection test"
+  expect_ended_by "$pid" "$signal"
+
+  # In the middle of a refresh over the slow link.
+  start_program "localhost/$link_port" "$database"
+  for _ in $(seq 300); do refresh_in_flight && break; sleep 0.1; done
+  refresh_in_flight || fail "the refresh did not start"
+  expect_ended_by "$pid" "$signal"
+  rows=$(ISQL_LOGIN="$login" count_rows "$endpoint:$database")
+  [ "$rows" = 1 ] || fail "after SIG$signal during the refresh COMUNI holds $rows rows, expected its 1 old row"
+done
+echo "SIGTERM and SIGINT end the program; the table keeps its rows"

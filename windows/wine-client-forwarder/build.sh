@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# Builds the client forwarder: a Wine built-in DLL that serves a Windows
+# program's calls to the InterBase/Firebird client library (gds32.dll or
+# fbclient.dll) from the Linux client library, libfbclient.so.2. For tests
+# under Wine, where no Windows client library is at hand.
+#
+#   build.sh [--32] OUTDIR
+#
+# --32 builds it for 32-bit programs under 32-bit Wine (needs gcc-multilib,
+# libwine-dev:i386 and libfbclient2:i386); the default is 64-bit. Writes the
+# same library under both names:
+#   OUTDIR/builtin/{gds32,fbclient}.dll.so   the Linux code; name this folder in WINEDLLPATH
+#   OUTDIR/placeholder/{gds32,fbclient}.dll  PE placeholders; copy one beside the .exe
+# Wine loads the built-in only when it finds its placeholder where the program
+# looks for the DLL; WINEDLLPATH alone is not enough.
+set -euo pipefail
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+
+bits=64
+if [ "${1:-}" = --32 ]; then bits=32; shift; fi
+[ $# -eq 1 ] || { echo "usage: $0 [--32] OUTDIR" >&2; exit 2; }
+out=$1
+
+for tool in winegcc winebuild; do
+  command -v "$tool" >/dev/null || { echo "client forwarder: $tool is missing; run tools/setup.sh" >&2; exit 1; }
+done
+
+if [ $bits = 32 ] && ! dpkg-query -W -f='${Status}' libwine-dev:i386 2>/dev/null | grep -q "install ok installed"; then
+  echo "client forwarder: a 32-bit build needs libwine-dev:i386, which tools/setup.sh installs where the kernel runs 32-bit programs" >&2
+  exit 1
+fi
+
+mkdir -p "$out/builtin" "$out/placeholder"
+out=$(cd "$out" && pwd)
+# winegcc keeps its temporary files in the current folder, and leaves them
+# there when a build fails: that folder is the output's, not the sources'.
+cd "$out/builtin"
+for name in gds32 fbclient; do
+  winegcc -m$bits -shared -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror \
+    "$here/client-forwarder.spec" "$here/client-forwarder.c" -ldl \
+    -o "$out/builtin/$name.dll"
+  winebuild -m$bits --dll --fake-module -E "$here/client-forwarder.spec" \
+    -F "$name.dll" -o "$out/placeholder/$name.dll"
+done
+
+# The probe: a Windows program that loads gds32.dll as the program does and
+# drives a server through it (see client-probe.cpp), with its placeholder.
+case $bits in
+  64) cxx=x86_64-w64-mingw32-g++-posix ;;
+  32) cxx=i686-w64-mingw32-g++-posix ;;
+esac
+# MinGW must not search /usr/include (glibc's headers); it gets Firebird's
+# ibase.h alone, through a folder of its own.
+mkdir -p "$out/probe/include"
+ln -sf /usr/include/ibase.h "$out/probe/include/ibase.h"
+"$cxx" -std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror \
+  -isystem "$out/probe/include" -static -static-libgcc -static-libstdc++ \
+  "$here/client-probe.cpp" -o "$out/probe/client-probe.exe"
+cp "$out/placeholder/gds32.dll" "$out/probe/"
