@@ -175,6 +175,9 @@ if [ "$with_32bit" -eq 1 ]; then
 else
   echo "windows leg: no 32-bit Wine here; the 32-bit program is not run"
 fi
+# The refresh through the client forwarder, against this run's loopback server.
+export AC_TEST_SERVER_DIR=$server_dir
+export AC_CLIENT_FORWARDER_64=$PWD/build-windows/client-forwarder AC_CLIENT_FORWARDER_32=$PWD/build-windows-32/client-forwarder
 e2e_status=0
 xvfb-run -a -s "-screen 0 1024x768x24" windows/e2e/run.sh build-win64/window-text.exe "${programs[@]}" || e2e_status=$?
 

@@ -4,6 +4,10 @@
 # server: run it under xvfb-run. Prints one line per passed test and exits
 # non-zero when any fails.
 # Usage: run.sh WINDOW_TEXT_EXE PROGRAM_EXE...
+# The refresh through a real client library (database.sh) runs where
+# AC_TEST_SERVER_DIR names a running tests/fixtures/firebird-server.sh and
+# AC_CLIENT_FORWARDER_64 (AC_CLIENT_FORWARDER_32 for a 32-bit program) the
+# client forwarder built by windows/wine-client-forwarder/build.sh.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 WINDOW_TEXT_EXE PROGRAM_EXE..." >&2; exit 2; }
@@ -30,8 +34,19 @@ for program in "$@"; do
   PROGRAM=$(realpath "$program")
   export PROGRAM
   label=$(basename "$(dirname "$PROGRAM")")
-  for test in window automatic-run file-dialog missing-client; do
-    [ -x "$here/$test.sh" ] || continue
+  if x86_64-w64-mingw32-objdump -f "$PROGRAM" | grep -q 'pei-i386'; then
+    AC_CLIENT_FORWARDER=${AC_CLIENT_FORWARDER_32:-}
+  else
+    AC_CLIENT_FORWARDER=${AC_CLIENT_FORWARDER_64:-}
+  fi
+  export AC_CLIENT_FORWARDER
+  tests=(window automatic-run file-dialog missing-client)
+  if [ -n "${AC_TEST_SERVER_DIR:-}" ] && [ -d "$AC_CLIENT_FORWARDER/builtin" ]; then
+    tests+=(database)
+  else
+    echo "$label: database: not run (no loopback server or no client forwarder for this program)"
+  fi
+  for test in "${tests[@]}"; do
     if output=$("$here/$test.sh" 2>&1); then
       echo "$label: $output"
     else
