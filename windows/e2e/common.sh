@@ -53,8 +53,9 @@ expect_window() {
   window_text --wait "${2:-30}" "$1" || fail "${3:-no window \"$1\"}"
 }
 
-# The newest X window titled $1 (Wine may keep a closed window's X window a moment longer).
-x_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | tail -1; }
+# The newest X window titled $1: Wine may keep a closed window's X window
+# mapped a moment longer, and a process's later windows have higher ids.
+x_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -n | tail -1; }
 
 # Gives the window titled $1 the keyboard and presses the keys $2...
 press() {
@@ -67,10 +68,13 @@ press() {
   xdotool key --delay 50 "$@"
 }
 
-# Answers the box on screen with Return and waits for it to go.
+# Answers the box on screen with Return and waits for it to go. A box that
+# shows while the machine is busy may not have the keyboard yet: Return once more.
 answer_box() {
   press "$BOX_TITLE" Return
-  window_text --gone 10 "$BOX_TITLE" || fail "the box stayed after Return"
+  window_text --gone 5 "$BOX_TITLE" && return 0
+  press "$BOX_TITLE" Return
+  window_text --gone 10 "$BOX_TITLE" || fail "the box \"$(box_text "$(window_text "$BOX_TITLE")")\" stayed after Return"
 }
 
 # Clicks the main window at ($1, $2) of its client area. Wine draws the frame
