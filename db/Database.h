@@ -49,8 +49,7 @@ public:
     void SetLoginPrompt(bool on) override { loginPrompt_ = on; }
     bool LoginPrompt() const { return loginPrompt_; }
     static constexpr int kSqlDialect = 1;
-    // Long enough for a slow WAN handshake, short enough that a host that
-    // accepts and never answers doesn't freeze the window for the client's 180 s.
+    // Enough for a slow WAN handshake; a host that never answers mustn't freeze the window the client's 180 s.
     static constexpr int kConnectTimeoutSeconds = 15;
 
     // Attaches and asks the server what it can do; nothing happens when

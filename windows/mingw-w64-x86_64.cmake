@@ -5,13 +5,15 @@
 #
 #   cmake -S . -B build-windows --toolchain windows/mingw-w64-x86_64.cmake \
 #         -DCMAKE_PROJECT_TOP_LEVEL_INCLUDES=windows/googletest-provider.cmake \
-#         -DAC_BUILD_PROGRAM=OFF
+#         -DAC_BUILD_PROGRAM=OFF -DAC_BUILD_DB=ON
 #
 # or `cmake --preset windows-cross` (CMakePresets.json), which does the same.
+# A toolchain file may set AC_MINGW_TRIPLET first for another target.
 set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-
-set(AC_MINGW_TRIPLET x86_64-w64-mingw32)
+if(NOT AC_MINGW_TRIPLET)
+  set(AC_MINGW_TRIPLET x86_64-w64-mingw32)
+endif()
+string(REGEX REPLACE "-.*" "" CMAKE_SYSTEM_PROCESSOR ${AC_MINGW_TRIPLET})
 set(CMAKE_C_COMPILER ${AC_MINGW_TRIPLET}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${AC_MINGW_TRIPLET}-g++-posix)
 set(CMAKE_RC_COMPILER ${AC_MINGW_TRIPLET}-windres)
@@ -24,6 +26,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static-libgcc -static-libstdc++")
 
 # gtest_discover_tests would run each test program at build time to list its
 # cases, which a Linux host can't do with a .exe; listing waits for CTest,

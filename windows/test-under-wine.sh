@@ -109,7 +109,7 @@ run_core_tests() {
   local suffix=$1 program
   windows_version win10
   export AC_EXPECT_OS_MAJOR=10
-  for program in platform_tests config_tests data_tests; do
+  for program in platform_tests config_tests data_tests db_client_tests; do
     run_tests "$program (Windows 10$suffix)" "$program"
   done
 

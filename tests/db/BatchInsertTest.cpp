@@ -83,3 +83,35 @@ TEST_F(BatchInsertTest, ANonTextColumnMeansRowsGoOneByOne) {
 }
 
 }  // namespace
+
+namespace {
+
+// An insert the server takes alone but not inside a block (RETURNING without INTO).
+TEST_F(BatchInsertTest, ABlockThatFailsToPrepareIsNotTriedAgainOnThatConnection) {
+    Open();
+    comuni.InsertSQL = {"insert into COMUNI (CODICE, COMUNE) values (:CODICE, :COMUNE) returning CODICE"};
+    {
+        db::BatchInsert batch(comuni);
+        ASSERT_GT(batch.BatchRows(), 1u);
+        try {
+            batch.Write({{{"CODICE", "A001"}}, {{"CODICE", "A002"}}});
+            FAIL() << "the block was prepared";
+        } catch (const db::DatabaseError&) {
+            FAIL() << "raised as a refusal of the rows";
+        } catch (const db::Error& error) {
+            EXPECT_THAT(error.what(), testing::HasSubstr("Dynamic SQL Error"));  // the server's own text
+        }
+        EXPECT_EQ(batch.BatchRows(), 1u);
+        batch.Write({{{"CODICE", "A001"}}});  // through the data set's insert
+    }
+    EXPECT_EQ(db::BatchInsert(comuni).BatchRows(), 1u);
+    transaction.Commit();
+    EXPECT_EQ(fixture->Count(), 1);
+
+    database.Close();  // a new connection asks the server again
+    database.Open();
+    comuni.Open();
+    EXPECT_GT(db::BatchInsert(comuni).BatchRows(), 1u);
+}
+
+}  // namespace

@@ -1,7 +1,11 @@
 #include "db/Database.h"
 
+#include <arpa/inet.h>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "db/ClientLibrary.h"
 #include "db/DatabaseError.h"
@@ -94,17 +98,70 @@ INSTANTIATE_TEST_SUITE_P(Login, DatabaseOpen,
                          testing::Combine(testing::Values(Where::Server), testing::ValuesIn(kServerLoginCases)),
                          OpenCaseName);
 
-TEST(DatabaseClientLibrary, MissingLibraryRaisesAnErrorNamingIt) {
-    db::ClientLibrary missing({"libfbclient-assente.so.9"});
-    db::Database database(missing);
-    database.SetDatabaseName("/tmp/qualunque.fdb");
+// A listener on loopback that accepts connections (the kernel does, on its
+// behalf) and never answers them.
+class SilentListener {
+public:
+    SilentListener() : socket_(socket(AF_INET, SOCK_STREAM, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(socket_, 8) != 0 ||
+            getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            throw std::runtime_error("the silent listener can't listen");
+        }
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentListener() { close(socket_); }
+    SilentListener(const SilentListener&) = delete;
+    SilentListener& operator=(const SilentListener&) = delete;
+    int Port() const { return port_; }
+
+private:
+    int socket_;
+    int port_ = 0;
+};
+
+TEST(DatabaseOpenTimeout, AHostThatAcceptsAndNeverAnswersEndsInAnError) {
+    SilentListener listener;
+    db::Database database;
+    database.SetDatabaseName("localhost/" + std::to_string(listener.Port()) + ":/tmp/config.fdb");
+    database.SetParams({"user_name=SYSDBA", "password=segreto"});
+    EXPECT_THROW(database.Open(), db::DatabaseError);
+    EXPECT_FALSE(database.Connected());
+}
+
+TEST(DatabaseOpenErrorText, AVeryLongNameKeepsTheNameAndTheLinesAfterIt) {
+    // Folders of 99 characters, as a path of 3000 characters needs.
+    std::string name = "/tmp/ac-nessuna";
+    while (name.size() < 2996) name += (name.size() % 100 == 0) ? '/' : 'c';
+    name += ".fdb";
+    db::Database database;
+    database.SetDatabaseName(name);
+    database.SetParams({"user_name=SYSDBA", "password=masterkey"});
     try {
         database.Open();
-        FAIL() << "opened without a client library";
-    } catch (const db::Error& error) {
-        EXPECT_THAT(error.what(), HasSubstr("libfbclient-assente.so.9"));
+        FAIL() << "opened";
+    } catch (const db::DatabaseError& error) {
+        const std::string text = error.what();
+        // The engine keeps the first 2048 bytes of a file name in its status;
+        // all of them reach the text, and every line after them.
+        const size_t at = text.find(name.substr(0, 2048));
+        ASSERT_NE(at, std::string::npos) << text.substr(0, 200);
+        EXPECT_THAT(text.substr(at + 2048), HasSubstr("\n-Error while trying to open file\n-"));
+        EXPECT_THAT(text, testing::EndsWith("No such file or directory"));
     }
-    EXPECT_FALSE(database.Connected());
+}
+
+TEST(DatabaseClientLibrary, AnIncompleteLibraryIsPassedOverForTheNextName) {
+    ConfigDatabase fixture;
+    db::ClientLibrary library({AC_PARTIAL_CLIENT, "libfbclient.so.2"});
+    db::Database database(library);
+    database.SetDatabaseName(fixture.ConnectionString());
+    database.SetParams(fixture.Params());
+    database.Open();
+    EXPECT_TRUE(database.Connected());
 }
 
 TEST(DatabaseClose, CloseAfterTheServerDroppedTheConnectionStillCloses) {

@@ -1,0 +1,157 @@
+// What the layer does on servers that can do less than Firebird 3: the real
+// Firebird 3 server, its capabilities forced down as an older server (or
+// InterBase) reports them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "app/ComuniStatements.h"
+#include "db/BatchInsert.h"
+#include "db/DataSet.h"
+#include "db/Database.h"
+#include "db/DatabaseError.h"
+#include "db/DbTestSupport.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
+#include "support/CaseName.h"
+
+using testing::HasSubstr;
+using Where = ConfigDatabase::Where;
+
+namespace {
+
+// Records the order in which rows reach COMUNI.
+const char* kArrivalLog =
+    "create table ARRIVI (N integer, CODICE varchar(4));\n"
+    "create generator ARRIVO;\n"
+    "set term ^ ;\n"
+    "create trigger COMUNI_ARRIVO for COMUNI after insert as begin\n"
+    "  insert into ARRIVI values (gen_id(ARRIVO, 1), new.CODICE); end^\n"
+    "set term ; ^";
+
+struct CapabilityCase {
+    const char* name;
+    db::ServerCapabilities allowed;
+};
+
+const CapabilityCase kCases[] = {
+    {"Firebird3AsItIs", {true, true}},
+    {"NoExecuteBlock", {false, true}},  // InterBase, Firebird 1.x, a database of ODS 10
+    {"NoLockTimeout", {true, false}},
+    {"Neither", {false, false}},  // InterBase 6 to 2020, Firebird 1.5
+};
+
+class ServerCapabilitiesTest : public testing::TestWithParam<CapabilityCase> {
+protected:
+    void SetUp() override {
+        if (!ConfigDatabase::ServerAvailable()) GTEST_SKIP() << "the loopback test server is not running";
+        fixture = std::make_unique<ConfigDatabase>(ConfigDatabase::Variant::Standard, Where::Server);
+        fixture->Run(kArrivalLog);
+        database.SetDatabaseName(fixture->ConnectionString());
+        database.SetParams(fixture->Params());
+        database.LimitCapabilities(GetParam().allowed);
+        database.Open();
+        comuni.SelectSQL = ComuniStatements::kSelect;
+        comuni.InsertSQL = ComuniStatements::kInsert;
+        comuni.Open();
+    }
+
+    // As the refresh writes: a batch of BatchRows() rows at a time.
+    void WriteAll(db::BatchInsert& batch, const std::vector<std::string>& codes) {
+        for (size_t done = 0; done < codes.size();) {
+            std::vector<db::BatchInsert::Row> rows;
+            const size_t count = std::min(batch.BatchRows(), codes.size() - done);
+            for (size_t k = 0; k < count; ++k) rows.push_back({{"CODICE", codes[done + k]}, {"COMUNE", "X"}});
+            batch.Write(rows);
+            done += count;
+        }
+    }
+
+    std::unique_ptr<ConfigDatabase> fixture;
+    db::Database database;
+    db::Transaction transaction{database};
+    db::DataSet comuni{database, transaction};
+};
+
+std::vector<std::string> Codes(size_t count) {
+    std::vector<std::string> codes;
+    for (size_t i = 0; i < count; ++i) codes.push_back("C" + std::to_string(100 + i));
+    return codes;
+}
+
+TEST_P(ServerCapabilitiesTest, WritesTheSameRowsInTheSameOrder) {
+    const auto& allowed = GetParam().allowed;
+    EXPECT_EQ(database.Capabilities().executeBlock, allowed.executeBlock);
+    EXPECT_EQ(database.Capabilities().lockTimeout, allowed.lockTimeout);
+    EXPECT_THAT(database.ServerVersion(), HasSubstr("Firebird 3"));
+    db::BatchInsert batch(comuni);
+    EXPECT_EQ(batch.BatchRows() > 1, allowed.executeBlock);
+    const auto codes = Codes(db::BatchInsert::kMaxBatchRows * 2 + 3);
+    WriteAll(batch, codes);
+    transaction.Commit();
+    std::vector<std::string> arrived;
+    for (const auto& row : fixture->Query("select CODICE from ARRIVI order by N")) arrived.push_back(*row[0]);
+    EXPECT_EQ(arrived, codes);
+}
+
+// Without a lock time-out nothing waits: a held row is one error at once. (The
+// wait of at most Transaction::kLockTimeoutSeconds is the transaction tests'.)
+class WithoutLockTimeout : public ServerCapabilitiesTest {};
+
+const CapabilityCase kNoLockTimeoutCases[] = {kCases[2], kCases[3]};
+
+TEST_P(WithoutLockTimeout, ARowAnotherTransactionHoldsEndsInOneErrorAndTheRestIsWritten) {
+    db::Database other;
+    other.SetDatabaseName(fixture->ConnectionString());
+    other.SetParams(fixture->Params());
+    other.Open();
+    db::Transaction holder(other);
+    holder.Start();
+    db::Statement hold(other, holder);
+    hold.SetSql("insert into COMUNI (CODICE, COMUNE) values ('C101', 'ALTRO')");
+    hold.ExecQuery();
+
+    db::BatchInsert batch(comuni);
+    int errors = 0;
+    for (const auto& code : Codes(4)) {
+        try {
+            batch.Write({{{"CODICE", code}, {"COMUNE", "X"}}});
+        } catch (const db::DatabaseError& error) {
+            ++errors;
+            EXPECT_FALSE(error.StatementUnusable()) << error.what();
+        }
+    }
+    holder.Rollback();
+    transaction.Commit();
+    EXPECT_EQ(errors, 1);
+    std::vector<std::string> written;
+    for (const auto& row : fixture->Query("select CODICE from COMUNI order by CODICE")) written.push_back(*row[0]);
+    EXPECT_EQ(written, (std::vector<std::string>{"C100", "C102", "C103"}));
+}
+
+TEST_P(WithoutLockTimeout, ADeletionOfAHeldRowEndsInTheServersLockError) {
+    fixture->Run("insert into COMUNI (CODICE, COMUNE) values ('H501', 'ROMA');");
+    db::Database other;
+    other.SetDatabaseName(fixture->ConnectionString());
+    other.SetParams(fixture->Params());
+    other.Open();
+    db::Transaction holder(other);
+    holder.Start();
+    db::Statement hold(other, holder);
+    hold.SetSql("update COMUNI set COMUNE = 'ROMA CAPITALE' where CODICE = 'H501'");
+    hold.ExecQuery();
+
+    db::Statement clear(database, transaction);
+    clear.SetSql("Delete from Comuni");
+    try {
+        clear.ExecQuery();
+        FAIL() << "deleted a row another transaction holds";
+    } catch (const db::DatabaseError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("lock"));
+    }
+    holder.Rollback();
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, ServerCapabilitiesTest, testing::ValuesIn(kCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Server, WithoutLockTimeout, testing::ValuesIn(kNoLockTimeoutCases), CaseName());
+
+}  // namespace
