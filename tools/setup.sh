@@ -12,6 +12,9 @@ packages=(
   procps psmisc iproute2
   e2fsprogs mount
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine64-tools gcc-multilib
+  # The Windows program's release zips, and Wine's own Tahoma and Marlett for
+  # drawing its window under Wine.
+  zip fonts-wine
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

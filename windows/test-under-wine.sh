@@ -12,12 +12,17 @@
 # client library. Where 32-bit Wine is installed (tools/setup.sh installs it
 # where the kernel runs 32-bit programs), the core's tests and the probe run
 # again as 32-bit programs, cross-built into build-windows-32/, in a 32-bit
-# prefix of their own. Prints GoogleTest's summary of each run and exits
+# prefix of their own. Prints GoogleTest's summary of each run.
+#
+# Then the program itself: AggiornaComuni.exe, cross-built for 64-bit Windows
+# (and for 32-bit where 32-bit Wine is installed), is used as a person would
+# under Xvfb by the end-to-end tests in windows/e2e/, in a prefix of their
+# own, with the loopback server reached through the client forwarder. Exits
 # non-zero when any test fails.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-for tool in cmake x86_64-w64-mingw32-g++-posix wine wineserver; do
+for tool in cmake x86_64-w64-mingw32-g++-posix wine wineserver winepath xvfb-run xdotool import; do
   command -v "$tool" >/dev/null || { echo "windows leg: $tool is missing; run tools/setup.sh" >&2; exit 1; }
 done
 
@@ -158,4 +163,22 @@ else
 fi
 
 echo "Wine: $passed passed, $failed failed, $skipped skipped"
-[ "$failed" -eq 0 ]
+
+echo "windows leg: building the program"
+windows/build-program.sh 64 >/dev/null
+# The tests read the windows with this small reader, built like the program.
+x86_64-w64-mingw32-g++-posix -std=c++17 -O1 -static -municode -o build-win64/window-text.exe windows/e2e/window-text.cpp
+programs=(build-win64/AggiornaComuni.exe)
+if [ "$with_32bit" -eq 1 ]; then
+  windows/build-program.sh 32 >/dev/null
+  programs+=(build-win32/AggiornaComuni.exe)
+else
+  echo "windows leg: no 32-bit Wine here; the 32-bit program is not run"
+fi
+# The refresh through the client forwarder, against this run's loopback server.
+export AC_TEST_SERVER_DIR=$server_dir
+export AC_CLIENT_FORWARDER_64=$PWD/build-windows/client-forwarder AC_CLIENT_FORWARDER_32=$PWD/build-windows-32/client-forwarder
+e2e_status=0
+xvfb-run -a -s "-screen 0 1024x768x24" windows/e2e/run.sh build-win64/window-text.exe "${programs[@]}" || e2e_status=$?
+
+[ "$failed" -eq 0 ] && [ "$e2e_status" -eq 0 ]
