@@ -52,9 +52,10 @@ expect_ended_by() {
   echo "SIG$2 ended the program in $(( ($(date +%s%N) - started) / 1000000 )) ms (exit status $status)"
 }
 
-# A refresh in flight: the program's transaction is open on the server.
+# A refresh in flight: a transaction of process $1 is open on the server.
 refresh_in_flight() {
-  echo "select 'OPEN=' || count(*) from MON\$TRANSACTIONS where MON\$ATTACHMENT_ID <> CURRENT_CONNECTION;" |
+  echo "select 'OPEN=' || count(*) from MON\$TRANSACTIONS t join MON\$ATTACHMENTS a
+          on a.MON\$ATTACHMENT_ID = t.MON\$ATTACHMENT_ID where a.MON\$REMOTE_PID = $1;" |
     isql-fb -q $login "$endpoint:$database" | grep -q 'OPEN=[1-9]'
 }
 
@@ -66,8 +67,12 @@ for signal in TERM INT; do
 
   # In the middle of a refresh over the slow link.
   start_program "localhost/$link_port" "$database"
-  for _ in $(seq 300); do refresh_in_flight && break; sleep 0.1; done
-  refresh_in_flight || fail "the refresh did not start"
+  started=false
+  for _ in $(seq 300); do
+    if refresh_in_flight "$pid"; then started=true; break; fi
+    sleep 0.1
+  done
+  $started || fail "the refresh did not start"
   expect_ended_by "$pid" "$signal"
   rows=$(ISQL_LOGIN="$login" count_rows "$endpoint:$database")
   [ "$rows" = 1 ] || fail "after SIG$signal during the refresh COMUNI holds $rows rows, expected its 1 old row"
