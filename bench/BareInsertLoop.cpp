@@ -5,32 +5,11 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "db/ClientApi.h"
-#include "db/ClientLibrary.h"
-#include "db/StatusVector.h"
-
-namespace {
-
-// The same table of client functions the layer calls, and a bare status check.
-class Client {
-public:
-    Client() : api_(db::ClientLibrary::Default().Api()) {}
-    const db::ClientApi* operator->() const { return &api_; }
-    ISC_STATUS* Status() { return status_; }
-    void Check() {
-        if (status_[0] == 1 && status_[1] != 0) throw std::runtime_error(db::StatusText(api_, status_));
-    }
-
-private:
-    const db::ClientApi& api_;
-    ISC_STATUS_ARRAY status_ = {};
-};
-
-}  // namespace
+#include "fixtures/BareClient.h"
 
 void BareInsertLoop(const std::string& connection, const std::vector<std::string>& params,
                     const std::vector<BareRow>& rows) {
-    Client client;
+    BareClient client;
     std::string dpb = {isc_dpb_version1, isc_dpb_sql_dialect, 1, 1};
     for (const auto& line : params) {
         const auto eq = line.find('=');

@@ -10,32 +10,14 @@
 #endif
 #include <windows.h>
 
+#include "platform/Utf16Text.h"
+
 #include <cstring>
 #include <cwchar>
 #include <utility>
 #include <vector>
 
 namespace {
-
-std::wstring ToWide(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    int length = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    if (length <= 0) return std::wstring();
-    std::wstring wide(static_cast<size_t>(length), L'\0');
-    MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), &wide[0], length);
-    return wide;
-}
-
-std::string FromWide(const wchar_t* text, size_t size) {
-    if (size == 0) return std::string();
-    int length = WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(size), nullptr, 0, nullptr, nullptr);
-    if (length <= 0) return std::string();
-    std::string narrow(static_cast<size_t>(length), '\0');
-    WideCharToMultiByte(CP_ACP, 0, text, static_cast<int>(size), &narrow[0], length, nullptr, nullptr);
-    return narrow;
-}
-
-std::string FromWide(const std::wstring& text) { return FromWide(text.data(), text.size()); }
 
 std::wstring ModuleFileName() {
     std::vector<wchar_t> buffer(MAX_PATH);
@@ -70,7 +52,7 @@ std::string ReadWindowsFolder() {
     std::vector<wchar_t> buffer(length);
     UINT written = GetWindowsDirectoryW(buffer.data(), length);
     if (written == 0 || written >= length) return std::string();
-    std::string folder = FromWide(buffer.data(), written);
+    std::string folder = ProgramTextFromUtf16(std::wstring_view(buffer.data(), written));
     if (!folder.empty() && folder.back() != '\\') folder += '\\';
     return folder;
 }
@@ -102,11 +84,12 @@ public:
         // fallback is returned exactly as given.
         static const wchar_t kAbsent[] = L"\x01\x02" L"absent" L"\x02\x01";
         std::vector<wchar_t> buffer(kProfileBufferChars);
-        DWORD length = GetPrivateProfileStringW(ToWide(section).c_str(), ToWide(key).c_str(), kAbsent,
+        DWORD length = GetPrivateProfileStringW(Utf16FromProgramText(section).c_str(),
+                                                Utf16FromProgramText(key).c_str(), kAbsent,
                                                 buffer.data(), kProfileBufferChars, path_.c_str());
         std::wstring value(buffer.data(), length);
         if (value == kAbsent) return fallback;
-        return FromWide(value);
+        return ProgramTextFromUtf16(value);
     }
 
 private:
@@ -117,7 +100,7 @@ private:
 
 WindowsPlatform::WindowsPlatform()
     : windowsFolder_(ReadWindowsFolder()), osMajorVersion_(ReadOsMajorVersion()) {
-    std::string exe = FromWide(ModuleFileName());
+    std::string exe = ProgramTextFromUtf16(ModuleFileName());
     size_t separator = exe.find_last_of("\\/");
     programFolder_ = separator == std::string::npos ? std::string() : exe.substr(0, separator + 1);
     programFileName_ = separator == std::string::npos ? exe : exe.substr(separator + 1);
@@ -129,7 +112,7 @@ std::string WindowsPlatform::CurrentDirectory() const {
         std::vector<wchar_t> buffer(length);
         DWORD written = GetCurrentDirectoryW(length, buffer.data());
         if (written == 0) return std::string();
-        if (written < length) return FromWide(buffer.data(), written);
+        if (written < length) return ProgramTextFromUtf16(std::wstring_view(buffer.data(), written));
         length = written;  // changed meanwhile: `written` is the size now needed
     }
     return std::string();
@@ -137,7 +120,7 @@ std::string WindowsPlatform::CurrentDirectory() const {
 
 bool WindowsPlatform::FileExists(const std::string& path) const {
     if (path.empty()) return false;
-    const std::wstring widePath = ToWide(path);
+    const std::wstring widePath = Utf16FromProgramText(path);
     DWORD attributes = GetFileAttributesW(widePath.c_str());
     if (attributes == INVALID_FILE_ATTRIBUTES) return false;
     if ((attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
@@ -158,7 +141,7 @@ bool WindowsPlatform::FileExists(const std::string& path) const {
 
 std::optional<RegistryText> WindowsPlatform::ReadInstallLocation(const std::string& keyPath) const {
     HKEY opened = nullptr;
-    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, ToWide(keyPath).c_str(), 0, KEY_READ | KEY_WOW64_32KEY,
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, Utf16FromProgramText(keyPath).c_str(), 0, KEY_READ | KEY_WOW64_32KEY,
                       &opened) != ERROR_SUCCESS) {
         return std::nullopt;
     }
@@ -184,13 +167,13 @@ std::optional<RegistryText> WindowsPlatform::ReadInstallLocation(const std::stri
         if (!text.empty()) std::memcpy(&text[0], data.data(), text.size() * sizeof(wchar_t));
         text.resize(std::wcslen(text.c_str()));
         result.kind = RegistryText::Kind::Text;
-        result.text = FromWide(text);
+        result.text = ProgramTextFromUtf16(text);
         return result;
     }
 }
 
 std::unique_ptr<SettingsReader> WindowsPlatform::OpenSettings(const std::string& path) const {
-    return std::make_unique<ProfileSettingsReader>(ToWide(path));
+    return std::make_unique<ProfileSettingsReader>(Utf16FromProgramText(path));
 }
 
 const Platform& SystemPlatform() {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "app/win32/Utf16Text.h"
+#include "platform/Utf16Text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "app/Form3Layout.h"
 #include "app/win32/NoFocusButton.h"
-#include "app/win32/Utf16Text.h"
+#include "platform/Utf16Text.h"
 
 namespace {
 
@@ -85,7 +85,7 @@ Win32Form3Window::~Win32Form3Window() {
 int Win32Form3Window::Scale(int designPixels) const { return MulDiv(designPixels, dpi_, Form3Layout::kDesignDpi); }
 
 void Win32Form3Window::CreateControls(HINSTANCE instance) {
-    struct ControlSpec {
+    struct ControlPlan {
         const Form3Layout::ControlLayout* layout;
         const wchar_t* windowClass;
         DWORD style;
@@ -94,7 +94,7 @@ void Win32Form3Window::CreateControls(HINSTANCE instance) {
         HWND ControlWindows::*handle;
     };
     constexpr DWORD kChild = WS_CHILD | WS_VISIBLE;
-    ControlSpec specs[] = {
+    ControlPlan plans[] = {
         {&Form3Layout::kLabel1, WC_STATICW, kChild | SS_LEFT | SS_NOPREFIX, 0, kLabel1Id, &ControlWindows::Label1},
         {&Form3Layout::kEdit1, WC_EDITW, kChild | WS_TABSTOP | ES_AUTOHSCROLL, WS_EX_CLIENTEDGE, kEdit1Id,
          &ControlWindows::Edit1},
@@ -106,24 +106,24 @@ void Win32Form3Window::CreateControls(HINSTANCE instance) {
     };
     // Tab moves through the children in the order they are made: first those
     // in the tab order, by their place in it, then those outside it.
-    std::stable_sort(std::begin(specs), std::end(specs), [](const ControlSpec& a, const ControlSpec& b) {
-        const auto place = [](const ControlSpec& spec) {
-            return std::pair(spec.layout->tabOrder < 0, spec.layout->tabOrder);
+    std::stable_sort(std::begin(plans), std::end(plans), [](const ControlPlan& a, const ControlPlan& b) {
+        const auto place = [](const ControlPlan& plan) {
+            return std::pair(plan.layout->tabOrder < 0, plan.layout->tabOrder);
         };
         return place(a) < place(b);
     });
-    for (const ControlSpec& spec : specs) {
-        const std::wstring caption = Utf16FromProgramText(spec.layout->caption);
-        int width = Scale(spec.layout->width);
+    for (const ControlPlan& plan : plans) {
+        const std::wstring caption = Utf16FromProgramText(plan.layout->caption);
+        int width = Scale(plan.layout->width);
         // A label is as wide as its caption in the font the system really has.
-        if (spec.id == kLabel1Id) width = std::max(width, TextWidth(window_, font_.Handle(), caption));
-        HWND control = CreateWindowExW(spec.exStyle, spec.windowClass, caption.c_str(), spec.style,
-                                       Scale(spec.layout->left), Scale(spec.layout->top), width,
-                                       Scale(spec.layout->height), window_,
-                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(spec.id)), instance, nullptr);
+        if (plan.id == kLabel1Id) width = std::max(width, TextWidth(window_, font_.Handle(), caption));
+        HWND control = CreateWindowExW(plan.exStyle, plan.windowClass, caption.c_str(), plan.style,
+                                       Scale(plan.layout->left), Scale(plan.layout->top), width,
+                                       Scale(plan.layout->height), window_,
+                                       reinterpret_cast<HMENU>(static_cast<INT_PTR>(plan.id)), instance, nullptr);
         if (!control) throw std::runtime_error("CreateWindowExW failed for a control");
         SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_.Handle()), FALSE);
-        controls_.*spec.handle = control;
+        controls_.*plan.handle = control;
     }
     MakeNoFocusButton(controls_.SpeedButton1);
 }

@@ -7,7 +7,7 @@
 
 #include <exception>
 
-#include "app/win32/Utf16Text.h"
+#include "platform/Utf16Text.h"
 #include "app/win32/Win32Form3Window.h"
 #include "config/ProgramSettings.h"
 #include "platform/Platform.h"

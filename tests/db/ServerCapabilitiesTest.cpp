@@ -12,6 +12,7 @@
 #include "db/DbTestSupport.h"
 #include "db/Statement.h"
 #include "db/Transaction.h"
+#include "fixtures/RowHolder.h"
 #include "support/CaseName.h"
 
 using testing::HasSubstr;
@@ -91,15 +92,8 @@ class WithoutLockTimeout : public ServerCapabilitiesTest {};
 const CapabilityCase kNoLockTimeoutCases[] = {kCases[2], kCases[3]};
 
 TEST_P(WithoutLockTimeout, ARowAnotherTransactionHoldsEndsInOneErrorAndTheRestIsWritten) {
-    db::Database other;
-    other.SetDatabaseName(fixture->ConnectionString());
-    other.SetParams(fixture->Params());
-    other.Open();
-    db::Transaction holder(other);
-    holder.Start();
-    db::Statement hold(other, holder);
-    hold.SetSql("insert into COMUNI (CODICE, COMUNE) values ('C101', 'ALTRO')");
-    hold.ExecQuery();
+    auto holder = std::make_unique<RowHolder>(fixture->ConnectionString(), fixture->Params(),
+                                              "insert into COMUNI (CODICE, COMUNE) values ('C101', 'ALTRO')");
 
     db::BatchInsert batch(comuni);
     int errors = 0;
@@ -111,7 +105,7 @@ TEST_P(WithoutLockTimeout, ARowAnotherTransactionHoldsEndsInOneErrorAndTheRestIs
             EXPECT_FALSE(error.StatementUnusable()) << error.what();
         }
     }
-    holder.Rollback();
+    holder.reset();
     transaction.Commit();
     EXPECT_EQ(errors, 1);
     std::vector<std::string> written;
@@ -121,15 +115,8 @@ TEST_P(WithoutLockTimeout, ARowAnotherTransactionHoldsEndsInOneErrorAndTheRestIs
 
 TEST_P(WithoutLockTimeout, ADeletionOfAHeldRowEndsInTheServersLockError) {
     fixture->Run("insert into COMUNI (CODICE, COMUNE) values ('H501', 'ROMA');");
-    db::Database other;
-    other.SetDatabaseName(fixture->ConnectionString());
-    other.SetParams(fixture->Params());
-    other.Open();
-    db::Transaction holder(other);
-    holder.Start();
-    db::Statement hold(other, holder);
-    hold.SetSql("update COMUNI set COMUNE = 'ROMA CAPITALE' where CODICE = 'H501'");
-    hold.ExecQuery();
+    const RowHolder holder(fixture->ConnectionString(), fixture->Params(),
+                           "update COMUNI set COMUNE = 'ROMA CAPITALE' where CODICE = 'H501'");
 
     db::Statement clear(database, transaction);
     clear.SetSql("Delete from Comuni");
@@ -139,7 +126,6 @@ TEST_P(WithoutLockTimeout, ADeletionOfAHeldRowEndsInTheServersLockError) {
     } catch (const db::DatabaseError& error) {
         EXPECT_THAT(error.what(), HasSubstr("lock"));
     }
-    holder.Rollback();
 }
 
 INSTANTIATE_TEST_SUITE_P(Server, ServerCapabilitiesTest, testing::ValuesIn(kCases), CaseName());

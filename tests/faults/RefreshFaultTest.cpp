@@ -30,6 +30,7 @@
 #include "db/Transaction.h"
 #include "faults/PrivateServer.h"
 #include "fixtures/ConfigDatabase.h"
+#include "fixtures/RowHolder.h"
 #include "faults/TcpProxy.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
@@ -184,28 +185,6 @@ private:
     std::thread thread_;
 };
 
-// Another connection with a transaction that holds rows of COMUNI until it goes.
-class RowHolder {
-public:
-    RowHolder(const std::string& connection, const std::string& password, const std::string& sql) {
-        database_.SetDatabaseName(connection);
-        database_.SetParams({"user_name=SYSDBA", "password=" + password});
-        database_.Open();
-        transaction_.Start();
-        db::Statement statement(database_, transaction_);
-        statement.SetSql(sql);
-        statement.ExecQuery();
-    }
-    ~RowHolder() {
-        transaction_.Rollback();
-        database_.Close();
-    }
-
-private:
-    db::Database database_;
-    db::Transaction transaction_{database_};
-};
-
 // A host that accepts connections on loopback and never answers, as a hung
 // server or a firewall that swallows packets does. Connections stay open
 // until the object goes.
@@ -296,11 +275,13 @@ public:
     }
 
     std::string Connection() const { return server->Endpoint() + ":" + databasePath; }
+    // SYSDBA's login on the private server.
+    std::vector<std::string> Params() const { return {"user_name=SYSDBA", "password=" + server->Password()}; }
 
     void UseDatabase(const std::string& path) {
         databasePath = path;
         ui->Edit1.text = Connection();
-        ui->form().IBDatabaseConfig.SetParams({"user_name=SYSDBA", "password=" + server->Password()});
+        ui->form().IBDatabaseConfig.SetParams(Params());
     }
 
     void UseLogin(const std::string& user, const std::string& password) {
@@ -516,14 +497,14 @@ const RefusalCase kRefusalCases[] = {
      "riga rifiutata"},
     {"OldRowLockedByAnotherTransaction",
      [](RefreshFaultTest& test, std::string&) {
-         test.holder = std::make_unique<RowHolder>(test.Connection(), test.server->Password(),
+         test.holder = std::make_unique<RowHolder>(test.Connection(), test.Params(),
                                                    "UPDATE COMUNI SET COMUNE = 'TENUTO' WHERE CODICE = 'X002'");
          return true;
      },
      "update conflicts with concurrent update"},
     {"ForeignStateCodeTakenByAnotherTransaction",
      [](RefreshFaultTest& test, std::string&) {
-         test.holder = std::make_unique<RowHolder>(test.Connection(), test.server->Password(),
+         test.holder = std::make_unique<RowHolder>(test.Connection(), test.Params(),
                                                    "INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('Z200', 'ALTRO')");
          return true;
      },

@@ -1,4 +1,4 @@
-#include "app/win32/Utf16Text.h"
+#include "platform/Utf16Text.h"
 
 #ifndef NOMINMAX
 #define NOMINMAX
