@@ -1,10 +1,12 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/FormControls.h"
+#include "app/RunReport.h"
 #include "data/TComune.h"
 #include "db/BatchInsert.h"
 #include "db/DataSet.h"
@@ -18,11 +20,14 @@ class DatabaseError;
 struct ForeignState;
 class Platform;
 
-// What the window needs from outside besides its controls: the system, and
-// the password used where a settings file gives none.
+// What the window needs from outside besides its controls: the system, the
+// password used where a settings file gives none, what the command line asks
+// for, and where to tell what the run did (none: no log is kept).
 struct FormServices {
     const Platform& platform;
     std::string defaultDatabasePassword;
+    RunRequest request = {};
+    RunReport* report = nullptr;
 };
 
 // The update window "Aggiornamento Comuni": picks the configuration database,
@@ -71,6 +76,9 @@ public:
     void ClearMunicipalitiesTable();
     void InsertMunicipalities();
     void InsertForeignStates();
+    // /CHECK instead of the refresh: reads COMUNI, reports what a refresh
+    // would change, and writes nothing.
+    void CheckComuniTable();
     // Before anything is deleted: COMUNI has its five columns, all text, wide
     // enough for the foreign states, which have no per-row guard. Raises an
     // error naming the column otherwise.
@@ -97,11 +105,33 @@ private:
     void PostRow(const db::BatchInsert::Row& row);
     // One municipality's row; a refusal costs only this row and shows its name.
     void InsertMunicipality(const TComune& record);
-    void RowRefused(const TComune& record);
+    void RowRefused(const TComune& record, const db::DatabaseError& error);
     // Whether an error that refused `row` would refuse every other row too.
     static bool RefusesEveryRow(const db::DatabaseError& error, const db::BatchInsert::Row& row);
     static db::BatchInsert::Row MunicipalityRow(const TComune& record);
     static db::BatchInsert::Row ForeignStateRow(const ForeignState& state);
+
+    // The run's report (TForm3Run.cpp); each does nothing when none is kept.
+    void ReportStage(RunReport::Stage stage);
+    void ReportSearch(ConfigSource source);
+    void ReportChosenByHand();
+    void ReportOpening();
+    void ReportConnected(RunReport::Stage next);
+    void ReportBox(bool error, const std::string& text);
+    void ReportRefused(const TComune& record, const db::DatabaseError& error);
+    // The old rows, read in the refresh's transaction before the deletion;
+    // nothing when no report is kept.
+    std::optional<std::vector<ComuniRow>> ReadOldTable();
+    // Before the commit: the rows the table now holds and what changed.
+    void ReportNewTable(const std::optional<std::vector<ComuniRow>>& oldRows);
+    // Records the outcome; a run nobody answers then closes the window.
+    void RunEnded(RunReport::Outcome outcome, const std::string& failure = std::string());
+    // An error ended a handler: the outcome of the stage the run was in.
+    void RunFailed();
+    void UseRequestedDatabase();
+    std::vector<ComuniRow> ReadComuniRows();
+    // Every row a refresh writes, less the municipalities refused.
+    std::vector<ComuniRow> RowsARefreshWrites() const;
 
     MessageBoxes& messages_;
     FormWindow& window_;

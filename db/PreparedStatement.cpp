@@ -56,4 +56,15 @@ void PreparedStatement::Execute(Transaction& transaction) {
     status.Check();
 }
 
+Sqlda PreparedStatement::DescribeOutput() { return Describe(database_.Api(), &handle_, false); }
+
+bool PreparedStatement::Fetch(const XSQLDA* output) {
+    const ClientApi& api = database_.Api();
+    StatusVector status(api);
+    // 100: no more rows.
+    if (api.isc_dsql_fetch(status.Vector(), &handle_, SQLDA_VERSION1, output) == 100) return false;
+    status.Check();
+    return true;
+}
+
 }  // namespace db

@@ -85,4 +85,9 @@ void QtForm3Window::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
-void QtForm3Window::Close() { close(); }
+// Queued: a run nobody answers may end while the window is still being shown
+// (nothing found to refresh), and a window closed from inside its own show
+// event could stay on screen.
+void QtForm3Window::Close() {
+    QTimer::singleShot(0, this, [this] { close(); });
+}
