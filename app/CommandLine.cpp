@@ -10,14 +10,14 @@ namespace {
 enum class Switch { VerySilent, Silent, Check, Help, Database, User, Log, Password };
 enum class Value { None, Required, Optional };
 
-struct SwitchSpec {
+struct KnownSwitch {
     const char* name;  // lower case
     Switch which;
     Value value;
     bool windowsOnly;
 };
 
-const SwitchSpec kSwitches[] = {
+const KnownSwitch kSwitches[] = {
     {"verysilent", Switch::VerySilent, Value::None, false},
     {"silent", Switch::Silent, Value::None, false},
     {"check", Switch::Check, Value::None, false},
@@ -72,9 +72,9 @@ std::optional<SwitchText> Split(const std::string& argument, SwitchStyle style) 
     return written;
 }
 
-const SwitchSpec* Find(const std::string& name, SwitchStyle style) {
-    for (const SwitchSpec& spec : kSwitches) {
-        if (name == spec.name && (!spec.windowsOnly || style == SwitchStyle::Windows)) return &spec;
+const KnownSwitch* Find(const std::string& name, SwitchStyle style) {
+    for (const KnownSwitch& known : kSwitches) {
+        if (name == known.name && (!known.windowsOnly || style == SwitchStyle::Windows)) return &known;
     }
     return nullptr;
 }
@@ -88,10 +88,10 @@ std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<st
     bool quiet = false;
     for (const std::string& argument : arguments) {
         const auto written = Split(argument, style);
-        const SwitchSpec* spec = written ? Find(written->name, style) : nullptr;
-        if (spec && spec->value == Value::None && !written->value) {
-            quiet = quiet || spec->which == Switch::VerySilent || spec->which == Switch::Silent ||
-                    spec->which == Switch::Check;
+        const KnownSwitch* known = written ? Find(written->name, style) : nullptr;
+        if (known && known->value == Value::None && !written->value) {
+            quiet = quiet || known->which == Switch::VerySilent || known->which == Switch::Silent ||
+                    known->which == Switch::Check;
         }
     }
     const auto error = [&](const std::string& message) {
@@ -101,24 +101,24 @@ std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<st
     for (const std::string& argument : arguments) {
         const auto written = Split(argument, style);
         if (!written) return error("Argomento non previsto: " + argument);
-        const SwitchSpec* spec = Find(written->name, style);
-        if (!spec) return error("Opzione sconosciuta: " + argument);
-        const std::string name = Written(spec->name, style);
-        if (spec->which == Switch::Password) {
+        const KnownSwitch* known = Find(written->name, style);
+        if (!known) return error("Opzione sconosciuta: " + argument);
+        const std::string name = Written(known->name, style);
+        if (known->which == Switch::Password) {
             return error("La password non si scrive sulla riga di comando, che ogni utente può leggere "
                          "nell'elenco dei processi: il programma usa DefaultDatabasePassword di "
                          "AggiornaComuni.ini, o la password (pwd) del config.ini che trova.");
         }
-        if (spec->value == Value::None && written->value) {
+        if (known->value == Value::None && written->value) {
             return error("L'opzione " + name + " non prende un valore: " + argument);
         }
         if (written->value && written->value->empty()) {
             return error("L'opzione " + name + " vuole un valore dopo \"=\": " + argument);
         }
-        if (spec->value == Value::Required && !written->value) {
+        if (known->value == Value::Required && !written->value) {
             return error("L'opzione " + name + " vuole un valore: " + name + "=\"...\"");
         }
-        switch (spec->which) {
+        switch (known->which) {
         case Switch::VerySilent: options.display = RunOptions::Display::VerySilent; break;
         case Switch::Silent:
             if (options.display != RunOptions::Display::VerySilent) options.display = RunOptions::Display::Silent;

@@ -139,7 +139,11 @@ void TForm3::DiscoverConfigDatabase() {
     const ConfigSource source =
         FindConfigDatabase(IBDatabaseConfig, services_.platform, services_.defaultDatabasePassword);
     ReportSearch(source);
-    if (source != ConfigSource::None) ApplyConfiguration();
+    if (source != ConfigSource::None) {
+        ApplyConfiguration();
+    } else {
+        RunEnded(RunReport::Outcome::NoInstallation);
+    }
 }
 
 void TForm3::ApplyConfiguration() {

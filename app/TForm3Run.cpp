@@ -43,7 +43,6 @@ void TForm3::ReportSearch(ConfigSource source) {
         services_.report->chosenBy = RunReport::ChosenBy::Search;
         services_.report->source = source;
     }
-    if (source == ConfigSource::None) RunEnded(RunReport::Outcome::NoInstallation);
 }
 
 void TForm3::ReportChosenByHand() {

@@ -33,8 +33,8 @@ std::string OutcomeText(const RunReport& report) {
     switch (report.outcome) {
     case RunReport::Outcome::Refreshed:
         return report.refused.empty() ? "aggiornamento completato"
-                                      : "aggiornamento completato, ma " + std::to_string(report.refused.size()) +
-                                            " comuni rifiutati dal database";
+                                      : "aggiornamento completato, comuni rifiutati dal database: " +
+                                            std::to_string(report.refused.size());
     case RunReport::Outcome::Checked:
         return report.changes && !report.changes->Empty()
                    ? "la tabella COMUNI differisce da quella che l'aggiornamento scriverebbe"

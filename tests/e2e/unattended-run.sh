@@ -108,7 +108,7 @@ refused-municipality)
   run 1 --verysilent "--database=$database" "--log=$log"
   [ "$(value "$database" "select count(*) from COMUNI")" = $((all_rows - 1)) ] || fail "not every other row went in"
   log_has "$log" "Comuni rifiutati dal database (1):" "  A074 AGLIE': " "riga rifiutata" \
-    "Esito: aggiornamento completato, ma 1 comuni rifiutati dal database (codice d'uscita 1)"
+    "Esito: aggiornamento completato, comuni rifiutati dal database: 1 (codice d'uscita 1)"
   no_password_in_logs
   echo "refused municipality: exit 1, A074 named in the log with the server's reason"
   ;;

@@ -18,6 +18,8 @@
 //   (absent when windowsFolder is empty). Every path opened is recorded.
 // - The registry holds both views; only the 32-bit one is read, as the
 //   program reads uninstall entries there.
+// - Environment variables and the folders that take new files are what the
+//   test sets (none by default).
 class FakePlatform : public Platform {
 public:
     enum class RegistryView { Bits32, Bits64 };

@@ -55,7 +55,7 @@ TEST(RunLogTest, TellsTheRunFromStartToEndWithTheChangesCountedApart) {
         "    + D537 | AO | F\xC3\xA9NIS | 11020\n    + Z100 | EE | ALBANIA\n",
         "    - X999 | XX | VECCHIO\n    - Z999 | EE | ATLANTIDE\n",
         "    * A001 | COMUNE: \"ABANO VECCHIA\" -> \"ABANO TERME\"\n",
-        "Esito: aggiornamento completato, ma 1 comuni rifiutati dal database (codice d'uscita 1)\nFine: fine\n\n",
+        "Esito: aggiornamento completato, comuni rifiutati dal database: 1 (codice d'uscita 1)\nFine: fine\n\n",
     };
     for (const char* expected : lines) EXPECT_THAT(log, HasSubstr(expected));
 }
