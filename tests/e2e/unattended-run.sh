@@ -33,17 +33,7 @@ mkdir -p "$WORK/cwd" "$WORK/home"
 # (table RIFIUTATI lists the codes it refuses); prints its connection string.
 new_database() {
   local path="$WORK/data/$1.fdb"
-  create_database "$server" "$path" <<SQL
-CREATE TABLE RIFIUTATI (CODICE VARCHAR(4));
-CREATE EXCEPTION RIGA_RIFIUTATA 'riga rifiutata';
-SET TERM ^ ;
-CREATE TRIGGER COMUNI_RIFIUTA FOR COMUNI BEFORE INSERT AS
-BEGIN
-  IF (EXISTS (SELECT 1 FROM RIFIUTATI WHERE CODICE = NEW.CODICE)) THEN EXCEPTION RIGA_RIFIUTATA;
-END^
-SET TERM ; ^
-${2:-}
-SQL
+  { cat "$here/../fixtures/refusing-trigger.sql"; echo "${2:-}"; } | create_database "$server" "$path"
   echo "$endpoint:$path"
 }
 

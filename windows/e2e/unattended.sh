@@ -18,11 +18,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 docs="$here/../../docs/unattended"
 
-endpoint=$(cat "$AC_TEST_SERVER_DIR/endpoint")
-password=$(cat "$AC_TEST_SERVER_DIR/password")
-export WINEDLLPATH="$AC_CLIENT_FORWARDER/builtin"
-municipalities=$(wc -l <"$here/../../data/comuni.csv")
-all_rows=$((municipalities + 257))
+source "$here/server.sh"
 
 # C:\Zorv\Orvanto and C:\ProgramData\AggiornaComuni in the prefix, which
 # later tests (and the next program's) must not find.
@@ -30,43 +26,19 @@ zorv="$WINEPREFIX/drive_c/Zorv"
 program_data="$WINEPREFIX/drive_c/ProgramData/AggiornaComuni"
 trap 'rm -rf "$zorv" "$program_data"; end_test' EXIT
 
-isql() { isql-fb -q -b -user SYSDBA -password "$password" "$@"; }
-
-# new_database NAME [SQL]: COMUNI with three old rows and the refusing trigger
-# (table RIFIUTATI lists the codes it refuses); prints its path.
-new_database() {
-  local path="$WORK/data/$1.fdb"
-  mkdir -p "$WORK/data"
-  isql <<SQL >&2
-SET SQL DIALECT 1;
-CREATE DATABASE '$endpoint:$path' USER 'SYSDBA' PASSWORD '$password' DEFAULT CHARACTER SET NONE;
-CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),
-  COMUNE VARCHAR(35), CAP VARCHAR(5), PREFISSO VARCHAR(6));
-INSERT INTO COMUNI VALUES ('A001', 'PD', 'ABANO VECCHIA', '35031', NULL);
+three_old_rows="INSERT INTO COMUNI VALUES ('A001', 'PD', 'ABANO VECCHIA', '35031', NULL);
 INSERT INTO COMUNI VALUES ('X998', 'XX', 'SPARITO', '00000', NULL);
-INSERT INTO COMUNI VALUES ('X999', 'XX', 'SCOMPARSO', NULL, NULL);
-CREATE TABLE RIFIUTATI (CODICE VARCHAR(4));
-CREATE EXCEPTION RIGA_RIFIUTATA 'riga rifiutata';
-SET TERM ^ ;
-CREATE TRIGGER COMUNI_RIFIUTA FOR COMUNI BEFORE INSERT AS
-BEGIN
-  IF (EXISTS (SELECT 1 FROM RIFIUTATI WHERE CODICE = NEW.CODICE)) THEN EXCEPTION RIGA_RIFIUTATA;
-END^
-SET TERM ; ^
-${2:-}
-COMMIT;
-SQL
-  echo "$path"
-}
+INSERT INTO COMUNI VALUES ('X999', 'XX', 'SCOMPARSO', NULL, NULL);"
 
-rows() { echo "select 'VALUE=' || count(*) from COMUNI;" | isql "$endpoint:$1" | sed -n 's/.*VALUE=\([0-9]*\).*/\1/p'; }
+rows() { query "$1" "select count(*) from COMUNI"; }
 
-# An Orvanto installation in folder $1: the program, its client library, Orvanto.exe and config.ini for database $2.
+# An Orvanto installation in folder $1: the program, its client library,
+# Orvanto.exe and config.ini for database $2 (a name new_database gave).
 install_orvanto() {
-  install_program "$1"
-  cp "$AC_CLIENT_FORWARDER"/placeholder/gds32.dll "$AC_CLIENT_FORWARDER"/placeholder/fbclient.dll "$1/"
+  install_with_client "$1"
   : >"$1/Orvanto.exe"
-  printf '[Database]\r\nhost=%s\r\nFile=%s\r\nuser=SYSDBA\r\npwd=%s\r\n' "$endpoint" "$2" "$password" >"$1/config.ini"
+  printf '[Database]\r\nhost=%s\r\nFile=%s\r\nuser=SYSDBA\r\npwd=%s\r\n' "$endpoint" "${2#"$endpoint":}" "$password" \
+    >"$1/config.ini"
 }
 
 # in_cmd FOLDER COMMAND ARGUMENTS...: runs the command with "wine cmd /c" from FOLDER, under
@@ -105,7 +77,7 @@ $(grep -v '^    [+-] ' <<<"$content")"
 }
 
 # 1. /VERYSILENT from cmd, then /CHECK with the log in its default place.
-database=$(new_database verysilent)
+database=$(new_database verysilent "$three_old_rows")
 install_orvanto "$WORK/Orvanto" "$database"
 status=$(in_cmd "$WORK/Orvanto" AggiornaComuni.exe /VERYSILENT "/LOG=$(windows_path "$WORK/log")\\run.log")
 [ "$status" = 0 ] || fail "/VERYSILENT ended with $status"
@@ -118,7 +90,8 @@ status=$(in_cmd "$WORK/Orvanto" AggiornaComuni.exe /check)
 log_has "$WORK/Orvanto/AggiornaComuni.log" "Comuni: 0 aggiunti, 0 tolti, 0 cambiati" "(codice d'uscita 0)"
 
 # 2. The batch file that checks ERRORLEVEL, beside the program.
-database=$(new_database batch "INSERT INTO RIFIUTATI VALUES ('A074');")
+database=$(new_database batch "$three_old_rows
+INSERT INTO RIFIUTATI VALUES ('A074');")
 install_orvanto "$WORK/batch" "$database"
 cp "$docs/aggiorna-comuni.bat" "$WORK/batch/"
 status=$(in_cmd "$WORK/batch" aggiorna-comuni.bat)
@@ -129,7 +102,7 @@ log_has "$WORK/batch/AggiornaComuni.log" "A074 AGLIE': " "riga rifiutata" "(codi
 [ "$(rows "$database")" = $((all_rows - 1)) ] || fail "after the batch file COMUNI holds $(rows "$database") rows"
 
 # 3. The Group Policy start-up script, as it is, on C:\Zorv\Orvanto.
-database=$(new_database startup)
+database=$(new_database startup "$three_old_rows")
 install_orvanto "$zorv/Orvanto" "$database"
 script=$(windows_path "$docs/avvio-criteri-di-gruppo.bat")
 status=$(in_cmd "$WORK" "$script")
@@ -137,7 +110,7 @@ status=$(in_cmd "$WORK" "$script")
 [ "$(rows "$database")" = "$all_rows" ] || fail "after the start-up script COMUNI holds $(rows "$database") rows"
 log_has "$program_data/AggiornaComuni.log" "(codice d'uscita 0)"
 [ -s "$program_data/aggiornato-1.0.txt" ] || fail "the start-up script left no mark"
-isql "$endpoint:$database" <<<"DELETE FROM COMUNI; COMMIT;" >/dev/null
+isql "$database" <<<"DELETE FROM COMUNI; COMMIT;" >/dev/null
 status=$(in_cmd "$WORK" "$script")
 [ "$status" = 0 ] && [ "$(rows "$database")" = 0 ] || fail "the start-up script ran the program again"
 
@@ -151,7 +124,7 @@ status=$(in_cmd "$WORK" "$program" /VERYSILENT /NONESISTE)
   fail "a bad switch ended with $status: $(cat "$WORK/cmd.out" "$WORK/cmd.err")"
 
 # 5. /SILENT: the window shows, no box waits, and it closes by itself.
-database=$(new_database silent)
+database=$(new_database silent "$three_old_rows")
 install_orvanto "$WORK/silent" "$database"
 (cd "$WORK/silent" && exec wine AggiornaComuni.exe /SILENT) >"$WORK/silent.out" 2>&1 &
 PROGRAM_PID=$!
