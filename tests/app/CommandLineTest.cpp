@@ -15,74 +15,51 @@ namespace {
 constexpr SwitchStyle kWindows = SwitchStyle::Windows;
 constexpr SwitchStyle kPosix = SwitchStyle::Posix;
 
-// What a command line that parses must give.
-struct Expected {
-    Display display = Display::Window;
-    bool check = false;
-    bool help = false;
-    std::optional<std::string> database;
-    std::optional<std::string> user;
-    bool log = false;
-    std::string logFile;
-    // What follows from the switches: no person, a window, a log block.
-    bool unattended = false;
-    bool window = true;
-    bool keepsLog = false;
-};
+RunOptions Options(const std::function<void(RunOptions&)>& set) {
+    RunOptions options;
+    set(options);
+    return options;
+}
+
+const RunOptions kWindow;
+const RunOptions kVerySilent = Options([](RunOptions& o) { o.display = Display::VerySilent; });
+const RunOptions kSilent = Options([](RunOptions& o) { o.display = Display::Silent; });
+const RunOptions kHelp = Options([](RunOptions& o) { o.help = true; });
 
 struct ParseCase {
     const char* name;
     SwitchStyle style;
     std::vector<std::string> arguments;
-    Expected expected;
+    RunOptions options;
+    // What follows from them: nobody answers, the window shows, a log block is written.
+    bool unattended;
+    bool window;
+    bool keepsLog;
 };
 
-Expected VerySilent() {
-    Expected e;
-    e.display = Display::VerySilent;
-    e.unattended = true;
-    e.window = false;
-    e.keepsLog = true;
-    return e;
-}
-
-Expected Silent() {
-    Expected e;
-    e.display = Display::Silent;
-    e.unattended = true;
-    e.keepsLog = true;
-    return e;
-}
-
-Expected With(Expected e, const std::function<void(Expected&)>& change) {
-    change(e);
-    return e;
-}
-
 const ParseCase kParseCases[] = {
-    {"NoSwitchesKeepsThePlainWindowWithoutALog", kWindows, {}, Expected{}},
-    {"VerySilent", kWindows, {"/VERYSILENT"}, VerySilent()},
-    {"WindowsSwitchesIgnoreCase", kWindows, {"/verySilent"}, VerySilent()},
-    {"WindowsTakesTheDoubleDashFormInAnyCase", kWindows, {"--VERYSILENT"}, VerySilent()},
-    {"PosixDoubleDashForm", kPosix, {"--verysilent"}, VerySilent()},
-    {"SilentShowsTheWindow", kWindows, {"/SILENT"}, Silent()},
-    {"VerySilentWinsOverSilentAfterIt", kWindows, {"/VERYSILENT", "/SILENT"}, VerySilent()},
-    {"VerySilentWinsOverSilentBeforeIt", kWindows, {"/SILENT", "/VERYSILENT"}, VerySilent()},
-    {"CheckShowsNoWindow", kPosix, {"--check"},
-     With(Expected{}, [](Expected& e) { e.check = true, e.unattended = true, e.window = false, e.keepsLog = true; })},
+    {"NoSwitchesKeepsThePlainWindowWithoutALog", kWindows, {}, kWindow, false, true, false},
+    {"VerySilent", kWindows, {"/VERYSILENT"}, kVerySilent, true, false, true},
+    {"WindowsSwitchesIgnoreCase", kWindows, {"/verySilent"}, kVerySilent, true, false, true},
+    {"WindowsTakesTheDoubleDashFormInAnyCase", kWindows, {"--VERYSILENT"}, kVerySilent, true, false, true},
+    {"PosixDoubleDashForm", kPosix, {"--verysilent"}, kVerySilent, true, false, true},
+    {"SilentShowsTheWindow", kWindows, {"/SILENT"}, kSilent, true, true, true},
+    {"VerySilentWinsOverSilentAfterIt", kWindows, {"/VERYSILENT", "/SILENT"}, kVerySilent, true, false, true},
+    {"VerySilentWinsOverSilentBeforeIt", kWindows, {"/SILENT", "/VERYSILENT"}, kVerySilent, true, false, true},
+    {"CheckShowsNoWindow", kPosix, {"--check"}, Options([](RunOptions& o) { o.check = true; }), true, false, true},
     {"DatabaseAndUserKeepTheirTextAsWritten", kWindows, {"/DATABASE=srv:C:\\Dati\\Config.GDB", "/user=orvanto"},
-     With(Expected{}, [](Expected& e) { e.database = "srv:C:\\Dati\\Config.GDB", e.user = "orvanto"; })},
+     Options([](RunOptions& o) { o.database = "srv:C:\\Dati\\Config.GDB", o.user = "orvanto"; }), false, true, false},
     {"DatabaseValueMayHoldEqualsAndBlanks", kPosix, {"--database=srv:/d b/x=y.fdb"},
-     With(Expected{}, [](Expected& e) { e.database = "srv:/d b/x=y.fdb"; })},
-    {"LogAloneGoesToTheDefaultPlace", kWindows, {"/LOG"},
-     With(Expected{}, [](Expected& e) { e.log = true, e.keepsLog = true; })},
+     Options([](RunOptions& o) { o.database = "srv:/d b/x=y.fdb"; }), false, true, false},
+    {"LogAloneGoesToTheDefaultPlace", kWindows, {"/LOG"}, Options([](RunOptions& o) { o.log = true; }), false, true,
+     true},
     {"LogWithAFileKeepsAWindowedRunsLog", kWindows, {"/LOG=C:\\Log Dir\\run.log"},
-     With(Expected{}, [](Expected& e) { e.log = true, e.logFile = "C:\\Log Dir\\run.log", e.keepsLog = true; })},
+     Options([](RunOptions& o) { o.log = true, o.logFile = "C:\\Log Dir\\run.log"; }), false, true, true},
     {"ASwitchGivenTwiceCountsAsGivenLast", kPosix, {"--log=a.log", "--log=b.log"},
-     With(Expected{}, [](Expected& e) { e.log = true, e.logFile = "b.log", e.keepsLog = true; })},
-    {"QuestionMark", kWindows, {"/?"}, With(Expected{}, [](Expected& e) { e.help = true; })},
-    {"Help", kWindows, {"/Help"}, With(Expected{}, [](Expected& e) { e.help = true; })},
-    {"PosixHelp", kPosix, {"--help"}, With(Expected{}, [](Expected& e) { e.help = true; })},
+     Options([](RunOptions& o) { o.log = true, o.logFile = "b.log"; }), false, true, true},
+    {"QuestionMark", kWindows, {"/?"}, kHelp, false, true, false},
+    {"Help", kWindows, {"/Help"}, kHelp, false, true, false},
+    {"PosixHelp", kPosix, {"--help"}, kHelp, false, true, false},
 };
 
 class ParseTest : public testing::TestWithParam<ParseCase> {};
@@ -92,17 +69,16 @@ TEST_P(ParseTest, GivesTheOptions) {
     const auto parsed = ParseCommandLine(c.arguments, c.style);
     const auto* options = std::get_if<RunOptions>(&parsed);
     ASSERT_NE(options, nullptr) << std::get<CommandLineError>(parsed).message;
-    const Expected& e = c.expected;
-    EXPECT_EQ(options->display, e.display);
-    EXPECT_EQ(options->check, e.check);
-    EXPECT_EQ(options->help, e.help);
-    EXPECT_EQ(options->database, e.database);
-    EXPECT_EQ(options->user, e.user);
-    EXPECT_EQ(options->log, e.log);
-    EXPECT_EQ(options->logFile, e.logFile);
-    EXPECT_EQ(options->Unattended(), e.unattended);
-    EXPECT_EQ(options->ShowsWindow(), e.window);
-    EXPECT_EQ(options->KeepsLog(), e.keepsLog);
+    EXPECT_EQ(options->display, c.options.display);
+    EXPECT_EQ(options->check, c.options.check);
+    EXPECT_EQ(options->help, c.options.help);
+    EXPECT_EQ(options->database, c.options.database);
+    EXPECT_EQ(options->user, c.options.user);
+    EXPECT_EQ(options->log, c.options.log);
+    EXPECT_EQ(options->logFile, c.options.logFile);
+    EXPECT_EQ(options->Unattended(), c.unattended);
+    EXPECT_EQ(options->ShowsWindow(), c.window);
+    EXPECT_EQ(options->KeepsLog(), c.keepsLog);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseTest, testing::ValuesIn(kParseCases), CaseName());
