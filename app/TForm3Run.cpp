@@ -1,6 +1,8 @@
 // The window's run report and /CHECK: what a run's log tells, filled only
 // when a log is kept, so a start without switches spends nothing on it.
+#include <set>
 #include <stdexcept>
+#include <utility>
 
 #include "app/TForm3.h"
 #include "data/ForeignStates.h"
@@ -127,17 +129,14 @@ void TForm3::ReportNewTable(const std::optional<std::vector<ComuniRow>>& oldRows
 }
 
 std::vector<ComuniRow> TForm3::RowsARefreshWrites() const {
+    std::set<std::pair<std::string, std::string>> refused;
+    if (services_.report) {
+        for (const auto& row : services_.report->refused) refused.emplace(row.code, row.name);
+    }
     std::vector<ComuniRow> rows;
-    const auto refused = [this](const TComune& record) {
-        if (!services_.report) return false;
-        for (const auto& row : services_.report->refused) {
-            if (row.code == record.CodFisc && row.name == record.Comune) return true;
-        }
-        return false;
-    };
     if (ListaComuni) {
         for (const TComune& record : *ListaComuni) {
-            if (!refused(record)) rows.push_back(RowOfColumns(MunicipalityRow(record)));
+            if (!refused.count({record.CodFisc, record.Comune})) rows.push_back(RowOfColumns(MunicipalityRow(record)));
         }
     }
     for (const ForeignState& state : ForeignStates) rows.push_back(RowOfColumns(ForeignStateRow(state)));

@@ -7,7 +7,7 @@
 # Usage: unattended-run.sh CASE PROGRAM SERVER_DIR
 #   CASE: complete, refused-municipality, no-installation, wrong-password,
 #         refused-foreign-state, bad-switch, check-current, check-old,
-#         log-content, help, cron-line, silent (this one under xvfb-run)
+#         log-content, unwritable-log, help, cron-line, silent (this one under xvfb-run)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case_name=$1
@@ -101,6 +101,17 @@ refused-municipality)
     "Esito: aggiornamento completato, comuni rifiutati dal database: 1 (codice d'uscita 1)"
   no_password_in_logs
   echo "refused municipality: exit 1, A074 named in the log with the server's reason"
+  ;;
+unwritable-log)
+  # A file stands where the log's folder should be: the refresh goes on, and
+  # the exit code still tells its outcome.
+  database=$(new_database unwritable "$three_old_rows")
+  mkdir -p "$WORK/log"
+  : > "$WORK/log/file"
+  run 0 --verysilent "--database=$database" "--log=$WORK/log/file/run.log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
+  grep -qF "registro non scritto: $WORK/log/file/run.log" "$WORK/stderr" || fail "nothing says the log wasn't written"
+  echo "unwritable log: refreshed all the same, exit 0, and standard error says so"
   ;;
 no-installation)
   # No config.ini anywhere, no --database: the log goes to ~/.local/state.
