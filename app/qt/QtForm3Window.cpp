@@ -81,8 +81,11 @@ void QtForm3Window::showEvent(QShowEvent* event) {
 }
 
 void QtForm3Window::closeEvent(QCloseEvent* event) {
-    form_->Handle(&TForm3::FormCloseQuery);
-    event->accept();
+    if (form_->CloseQuery()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void QtForm3Window::Close() { close(); }

@@ -7,6 +7,13 @@
 // such a window to show; exits 1 when there is none.
 // window-text --gone SECONDS TITLE: waits up to SECONDS until no such window
 // is visible; exits 1 when one still is.
+// window-text --close TITLE: posts WM_CLOSE to each window titled TITLE, as
+// the taskbar's "Chiudi finestra" or `taskkill` without /f asks a window to
+// close; exits 1 when there is none.
+// window-text --end-session TITLE: asks each window titled TITLE whether the
+// session may end (WM_QUERYENDSESSION), prints "query<TAB>1" or "query<TAB>0"
+// for its answer, then tells it that the session ends (WM_ENDSESSION with
+// TRUE), as Windows does at log-off; exits 1 when there is none.
 //
 // The end-to-end tests under Wine run it in the program's prefix, where it
 // sees every window of the prefix's processes: it reads a message box's text
@@ -105,10 +112,36 @@ bool WaitFor(double seconds, Done done) {
     }
 }
 
+// The session ends: the answer to the query, then the end itself. A window
+// that ends its process meanwhile leaves the second message unanswered.
+void EndSession(HWND window) {
+    DWORD_PTR answer = 0;
+    const bool answered = SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                                              5000, &answer) != 0;
+    std::printf("query\t%d\n", answered && answer ? 1 : 0);
+    std::fflush(stdout);
+    if (answered && answer) {
+        SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, nullptr);
+    }
+}
+
 int wmain(int argc, wchar_t** argv) {
-    const std::wstring option = argc == 4 ? argv[1] : L"";
+    const std::wstring option = argc >= 3 ? argv[1] : L"";
+    if (argc == 3 && (option == L"--close" || option == L"--end-session")) {
+        const std::vector<HWND> found = VisibleWindows(argv[2]);
+        for (HWND window : found) {
+            if (option == L"--close") {
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            } else {
+                EndSession(window);
+            }
+        }
+        return found.empty() ? 1 : 0;
+    }
     if (!(argc == 2 || (argc == 4 && (option == L"--wait" || option == L"--gone")))) {
-        std::fprintf(stderr, "usage: window-text [--wait SECONDS] TITLE | --gone SECONDS TITLE\n");
+        std::fprintf(stderr,
+                     "usage: window-text [--wait SECONDS] TITLE | --gone SECONDS TITLE | --close TITLE | "
+                     "--end-session TITLE\n");
         return 2;
     }
     const double seconds = argc == 4 ? _wtof(argv[2]) : 0;
