@@ -9,6 +9,8 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
 source "$here/server.sh"
+# The letters reach Wine through the command line, in the locale's encoding.
+export LC_ALL=C.UTF-8
 
 lookalike=$(new_database "Lodz Omega/x" "INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('X999', 'VECCHIO');")
 typed="$endpoint:$WORK/data/Łódź Ωmega/x.fdb"
@@ -17,7 +19,9 @@ printf '[Impostazioni]\r\nDefaultDatabasePassword=%s\r\n' "$password" >"$WORK/pr
 start_program "$WORK/prog"
 expect_window "$MAIN_TITLE" >/dev/null
 press "$MAIN_TITLE" Tab ctrl+a
-xdotool type --delay 20 "$typed"
+# xdotool can't type every letter into Wine: the reader's --type does.
+window_text --type "$MAIN_TITLE" "$typed" || fail "no focus to type into"
+sleep 0.5
 edit1=$(field "$(window_text "$MAIN_TITLE")" Edit)
 [ "$edit1" = "$typed" ] || fail "Edit1 holds \"$edit1\" after typing \"$typed\""
 
@@ -36,7 +40,8 @@ printf '%s\n' "$shown" | grep -q 'disabled' && fail "the window stayed disabled:
 # such letters is refused too and leaves Edit1 as it was.
 open_dialog
 press "$dialog_title" ctrl+a
-xdotool type --delay 20 "Łódź.fdb"
+window_text --type "$dialog_title" "Łódź.fdb" || fail "no focus in the dialog to type into"
+sleep 0.5
 press "$dialog_title" Return
 window_text --gone 10 "$dialog_title" || fail "the dialog stayed open"
 text=$(next_box 30)

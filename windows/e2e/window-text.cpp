@@ -10,6 +10,10 @@
 // window-text --close TITLE: posts WM_CLOSE to each window titled TITLE, as
 // the taskbar's "Chiudi finestra" or `taskkill` without /f asks a window to
 // close; exits 1 when there is none.
+// window-text --type TITLE TEXT: types TEXT into the control that has the
+// keyboard focus in the window titled TITLE, one character message
+// (WM_CHAR) per UTF-16 unit, as a keyboard with every letter would; exits 1
+// when there is no such window or it has no focus.
 // window-text --end-session TITLE: asks each window titled TITLE whether the
 // session may end (WM_QUERYENDSESSION), prints "query<TAB>1" or "query<TAB>0"
 // for its answer, then tells it that the session ends (WM_ENDSESSION with
@@ -68,6 +72,14 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
     return TRUE;
 }
 
+// The control with the keyboard focus in `window`, of whichever process.
+HWND FocusIn(HWND window) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread)) return nullptr;
+    return thread.hwndFocus && IsChild(window, thread.hwndFocus) ? thread.hwndFocus : nullptr;
+}
+
 void PrintWindow(HWND window, const std::wstring& title) {
     std::printf("window\t%s\n", Utf8(title).c_str());
     RECT client{};
@@ -75,12 +87,7 @@ void PrintWindow(HWND window, const std::wstring& title) {
     std::printf("client\t%ld\t%ld\n", client.right, client.bottom);
     EnumChildWindows(window, PrintChild, 0);
     // The focus belongs to the thread that made the window, in whichever process.
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof thread;
-    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus &&
-        IsChild(window, thread.hwndFocus)) {
-        std::printf("focus\t%s\n", ClassAndText(thread.hwndFocus).c_str());
-    }
+    if (HWND focus = FocusIn(window)) std::printf("focus\t%s\n", ClassAndText(focus).c_str());
 }
 
 struct Search {
@@ -127,6 +134,13 @@ void EndSession(HWND window) {
 
 int wmain(int argc, wchar_t** argv) {
     const std::wstring option = argc >= 3 ? argv[1] : L"";
+    if (argc == 4 && option == L"--type") {
+        const std::vector<HWND> found = VisibleWindows(argv[2]);
+        HWND focus = found.empty() ? nullptr : FocusIn(found.front());
+        if (!focus) return 1;
+        for (const wchar_t* unit = argv[3]; *unit; ++unit) PostMessageW(focus, WM_CHAR, *unit, 1);
+        return 0;
+    }
     if (argc == 3 && (option == L"--close" || option == L"--end-session")) {
         const std::vector<HWND> found = VisibleWindows(argv[2]);
         for (HWND window : found) {
@@ -141,7 +155,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!(argc == 2 || (argc == 4 && (option == L"--wait" || option == L"--gone")))) {
         std::fprintf(stderr,
                      "usage: window-text [--wait SECONDS] TITLE | --gone SECONDS TITLE | --close TITLE | "
-                     "--end-session TITLE\n");
+                     "--type TITLE TEXT | --end-session TITLE\n");
         return 2;
     }
     const double seconds = argc == 4 ? _wtof(argv[2]) : 0;
