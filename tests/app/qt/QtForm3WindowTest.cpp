@@ -41,6 +41,7 @@ protected:
 
 TEST_F(QtForm3WindowTest, DrawsTheWindowAsDesigned) {
     EXPECT_EQ(window->windowTitle(), "Aggiornamento Comuni");
+    EXPECT_THAT(window->windowIcon().availableSizes(), ElementsAre(QSize(16, 16), QSize(32, 32), QSize(48, 48)));
     EXPECT_EQ(window->size(), QSize(418, 92));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->pos(), QPoint(0, 0));
