@@ -18,13 +18,15 @@
 #include "db/DatabaseError.h"
 #include "db/Statement.h"
 #include "platform/Platform.h"
+#include "platform/TextOutsideCodePage.h"
 
 namespace {
 
 // The folder part of a path or connection string: up to and including its
-// last "\", "/" or ":"; empty when there is none.
-std::string FolderPart(const std::string& text) {
-    const size_t last = text.find_last_of("\\/:");
+// last path delimiter ("\" on Windows, "/" elsewhere) or ":"; empty when
+// there is none.
+std::string FolderPart(const std::string& text, char delimiter) {
+    const size_t last = text.find_last_of(std::string{delimiter, ':'});
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
@@ -73,9 +75,19 @@ TForm3::TForm3(FormControls controls, FormServices services)
 TForm3::~TForm3() = default;
 
 void TForm3::Handle(void (TForm3::*handler)()) {
+    Guarded([this, handler] { (this->*handler)(); });
+}
+
+bool TForm3::CloseQuery() {
+    bool canClose = true;
+    Guarded([this, &canClose] { FormCloseQuery(canClose); });
+    return canClose;
+}
+
+void TForm3::Guarded(const std::function<void()>& work) {
     // No exception crosses the front end's event loop: each handler ends in the error box.
     try {
-        (this->*handler)();
+        work();
     } catch (const std::exception& error) {
         ShowError(error);
     } catch (...) {
@@ -105,15 +117,15 @@ void TForm3::LoadMunicipalities() {
     *ListaComuni = ReadMunicipalityList(EmbeddedComuni());
 }
 
-void TForm3::FormCloseQuery() {
-    // A timer still waiting would start a refresh after the list is gone.
-    Timer1.SetEnabled(false);
-    // A close asked for from inside a refresh (the system logging off while a
-    // message box shows) releases the list only when the refresh is over.
+void TForm3::FormCloseQuery(bool& CanClose) {
+    // A close asked for while a refresh shows one of its boxes would take the
+    // box away and leave the refresh writing with nothing on screen.
     if (refreshing_) {
-        releaseListAfterRefresh_ = true;
+        CanClose = false;
         return;
     }
+    // A timer still waiting would start a refresh after the list is gone.
+    Timer1.SetEnabled(false);
     ListaComuni.reset();
 }
 
@@ -153,9 +165,13 @@ void TForm3::Timer1Timer() {
 void TForm3::Button1Click() { RunUpdate(); }
 
 void TForm3::SpeedButton1Click() {
-    if (const auto file = OpenDialog1.PickFile(FolderPart(Edit1.Text()), Form3Layout::kOpenDialogFilter)) {
-        Edit1.SetText(*file);
+    std::string folder;
+    try {
+        folder = FolderPart(Edit1.Text(), services_.platform.PathDelimiter());
+    } catch (const TextOutsideCodePage&) {
+        // The dialog is the way to another path: it opens, in the system's folder.
     }
+    if (const auto file = OpenDialog1.PickFile(folder, Form3Layout::kOpenDialogFilter)) Edit1.SetText(*file);
 }
 
 void TForm3::RunUpdate() {
@@ -166,12 +182,9 @@ void TForm3::RunUpdate() {
     if (!ListaComuni) throw NoMunicipalityList();
     refreshing_ = true;
     struct RefreshOver {
-        TForm3& form;
-        ~RefreshOver() {
-            form.refreshing_ = false;
-            if (std::exchange(form.releaseListAfterRefresh_, false)) form.ListaComuni.reset();
-        }
-    } refreshOver{*this};
+        bool& refreshing;
+        ~RefreshOver() { refreshing = false; }
+    } refreshOver{refreshing_};
     if (IBDatabaseConfig.Connected()) IBDatabaseConfig.Close();
     IBDatabaseConfig.SetDatabaseName(Edit1.Text());
     IBDatabaseConfig.Open();
@@ -196,6 +209,7 @@ void TForm3::RunUpdate() {
     IBDatabaseConfig.Close();
     ProgressBar1.SetPosition(0);
     ShowMessage("Aggiornamento Completato");
+    refreshing_ = false;  // over: the window's own close goes ahead
     window_.Close();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -40,6 +41,11 @@ public:
     // Runs a handler as the front end's event loop does: an error it raises
     // ends it and is shown in the standard error box; the program goes on.
     void Handle(void (TForm3::*handler)());
+    // What a front end asks at every request to close the window (its close
+    // box, the system's, the program's own close): runs FormCloseQuery as
+    // Handle runs a handler and answers whether the window may close. A front
+    // end closes the window only on true.
+    bool CloseQuery();
 
     // Visible controls, as the front end draws them.
     EditControl& Edit1;
@@ -57,14 +63,16 @@ public:
     // The municipalities, from creation until the window is asked to close.
     std::unique_ptr<TListaComuni> ListaComuni;
 
-    // Handlers. FormShow runs the search once, at the first show; FormCloseQuery
-    // never refuses the close.
+    // Handlers. FormShow runs the search once, at the first show.
+    // FormCloseQuery refuses the close (CanClose false) while a refresh runs,
+    // as the window doesn't react to the user then; otherwise it releases the
+    // list and leaves CanClose as it was.
     void FormCreate();
     void FormShow();
     void Button1Click();
     void SpeedButton1Click();
     void Timer1Timer();
-    void FormCloseQuery();
+    void FormCloseQuery(bool& CanClose);
 
     // The refresh and its passes.
     void RunUpdate();
@@ -87,6 +95,8 @@ public:
     const std::string& Title() const { return title_; }
 
 private:
+    // Runs `work` with the standard error handling.
+    void Guarded(const std::function<void()>& work);
     void ShowMessage(const std::string& text);
     // The standard error handling: the error's message in an error box.
     void ShowError(const std::exception& error);
@@ -109,5 +119,4 @@ private:
     std::string title_;
     bool shown_ = false;
     bool refreshing_ = false;
-    bool releaseListAfterRefresh_ = false;
 };

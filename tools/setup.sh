@@ -15,6 +15,9 @@ packages=(
   # The Windows program's release zips, and Wine's own Tahoma and Marlett for
   # drawing its window under Wine.
   zip fonts-wine
+  # The program's icon: icotool packs it (windows/make-icon.sh), wrestool
+  # finds it in the built program.
+  icoutils
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/TextOutsideCodePage.h"
+
+std::string RecordingFrontEnd::Edit::Text() const {
+    if (outsideCodePage) throw TextOutsideCodePage(*outsideCodePage);
+    return text;
+}
+
 void RecordingFrontEnd::Progress::SetRange(int low, int high) {
     min = low;
     max = high;
@@ -30,6 +37,7 @@ std::optional<std::string> RecordingFrontEnd::Dialog::PickFile(const std::string
                                                                const std::string& dialogFilter) {
     initialFolders.push_back(initialFolder);
     filter = dialogFilter;
+    if (answer && outsideCodePage) throw TextOutsideCodePage(*outsideCodePage);
     return answer;
 }
 
@@ -62,8 +70,7 @@ bool RecordingFrontEnd::FireTimer() {
 }
 
 void RecordingFrontEnd::Close() {
-    form_->Handle(&TForm3::FormCloseQuery);
-    visible = false;
+    if (form_->CloseQuery()) visible = false;
 }
 
 std::vector<std::string> RecordingFrontEnd::Texts() const {

@@ -26,7 +26,10 @@ public:
         std::string text;
         bool enabled = true;
         int repaints = 0;
-        std::string Text() const override { return text; }
+        // Set: the box holds letters the program's text lacks, and reading it
+        // raises TextOutsideCodePage with this message.
+        std::optional<std::string> outsideCodePage;
+        std::string Text() const override;
         void SetText(const std::string& value) override { text = value; }
         bool Enabled() const override { return enabled; }
         void SetEnabled(bool value) override { enabled = value; }
@@ -75,6 +78,8 @@ public:
     class Dialog : public FileDialog {
     public:
         std::optional<std::string> answer;  // nothing: the user cancels
+        // Set: the chosen path holds letters the program's text lacks (as Edit::outsideCodePage).
+        std::optional<std::string> outsideCodePage;
         std::vector<std::string> initialFolders;
         std::string filter;
         std::optional<std::string> PickFile(const std::string& initialFolder, const std::string& dialogFilter) override;

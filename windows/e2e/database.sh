@@ -15,61 +15,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
-
-endpoint=$(cat "$AC_TEST_SERVER_DIR/endpoint")
-password=$(cat "$AC_TEST_SERVER_DIR/password")
-export WINEDLLPATH="$AC_CLIENT_FORWARDER/builtin"
-municipalities=$(wc -l <"$here/../../data/comuni.csv")
-all_rows=$((municipalities + 257))
-
-isql() { isql-fb -q -b -user SYSDBA -password "$password" "$@"; }
-
-# new_database NAME [SQL]: a dialect 1 database with table COMUNI (and SQL run in it); prints its name.
-new_database() {
-  local database="$endpoint:$WORK/data/$1.fdb"
-  mkdir -p "$WORK/data"
-  isql <<SQL >&2
-SET SQL DIALECT 1;
-CREATE DATABASE '$database' USER 'SYSDBA' PASSWORD '$password' DEFAULT CHARACTER SET NONE;
-CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),
-  COMUNE VARCHAR(35), CAP VARCHAR(5), PREFISSO VARCHAR(6));
-CREATE TABLE RIFIUTATI (CODICE VARCHAR(4));
-CREATE EXCEPTION RIGA_RIFIUTATA 'riga rifiutata';
-SET TERM ^ ;
-CREATE TRIGGER COMUNI_RIFIUTA FOR COMUNI BEFORE INSERT AS
-BEGIN
-  IF (EXISTS (SELECT 1 FROM RIFIUTATI WHERE CODICE = NEW.CODICE)) THEN EXCEPTION RIGA_RIFIUTATA;
-END^
-SET TERM ; ^
-${2:-}
-COMMIT;
-SQL
-  echo "$database"
-}
-
-# query DATABASE SELECT: the single value the select gives.
-query() { echo "select 'VALUE=' || ($2) from RDB\$DATABASE;" | isql "$1" | sed -n 's/.*VALUE=\(.*\)/\1/p' | sed 's/ *$//'; }
-
-# An installation: the program with its client library (the forwarder's placeholders) beside it.
-install_with_client() {
-  install_program "$1"
-  cp "$AC_CLIENT_FORWARDER"/placeholder/gds32.dll "$AC_CLIENT_FORWARDER"/placeholder/fbclient.dll "$1/"
-}
-
-# Waits for the next box, prints its text and answers it.
-next_box() {
-  local box
-  box=$(expect_window "$BOX_TITLE" "${1:-120}" "no box within ${1:-120} s")
-  answer_box
-  box_text "$box"
-}
+source "$here/server.sh"
 
 # 1. The automatic run.
 database=$(new_database automatic "INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('X999', 'VECCHIO');")
-install_with_client "$WORK/Orvanto"
-: >"$WORK/Orvanto/Orvanto.exe"
-printf '[Database]\r\nhost=%s\r\nFile=%s\r\nuser=SYSDBA\r\npwd=%s\r\n' "$endpoint" "$WORK/data/automatic.fdb" "$password" \
-  >"$WORK/Orvanto/config.ini"
+install_orvanto "$WORK/Orvanto" automatic
 start_program "$WORK/Orvanto"
 text=$(next_box)
 [ "$text" = "Aggiornamento Completato" ] || fail "the automatic run ended in \"$text\""
@@ -100,8 +50,7 @@ rows=$(query "$database" "select count(*) from COMUNI")
 # 3. The automatic run again, with a refused foreign state (Z337): one error box, the old rows kept.
 database=$(new_database foreign "INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('X999', 'VECCHIO');
 INSERT INTO RIFIUTATI VALUES ('Z337');")
-printf '[Database]\r\nhost=%s\r\nFile=%s\r\nuser=SYSDBA\r\npwd=%s\r\n' "$endpoint" "$WORK/data/foreign.fdb" "$password" \
-  >"$WORK/Orvanto/config.ini"
+orvanto_settings "$WORK/Orvanto" foreign
 start_program "$WORK/Orvanto"
 text=$(next_box)
 [[ "$text" == *"riga rifiutata"* ]] || fail "a refused foreign state ended in \"$text\""
