@@ -58,6 +58,29 @@ struct ReferringTable {
     std::vector<std::vector<std::string>> keys;  // each key's columns
 };
 
+// Those keys, by table, each with its columns in order.
+std::vector<ReferringTable> CascadingKeys(db::Database& database, db::Transaction& transaction) {
+    const auto rows = db::SelectRows(
+        database, transaction,
+        std::string("select F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, R.RDB$DELETE_RULE, S.RDB$FIELD_NAME\n") +
+            kCascadingKeysFrom + "join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = F.RDB$INDEX_NAME\n" +
+            kCascadingKeysWhere + "order by F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, S.RDB$FIELD_POSITION",
+        db::Database::kSqlDialect);
+    std::vector<ReferringTable> tables;
+    std::string lastKey;
+    for (const db::TextRow& row : rows) {
+        const std::string table = TrimRight(row.at(0).value_or(""));
+        const std::string key = TrimRight(row.at(1).value_or(""));
+        if (tables.empty() || tables.back().name != table) tables.push_back({table, false, false, {}});
+        ReferringTable& referring = tables.back();
+        if (referring.keys.empty() || key != lastKey) referring.keys.emplace_back();
+        lastKey = key;
+        referring.keys.back().push_back(TrimRight(row.at(3).value_or("")));
+        (TrimRight(row.at(2).value_or("")) == "CASCADE" ? referring.deletes : referring.changes) = true;
+    }
+    return tables;
+}
+
 // How many rows of `table` refer to COMUNI: a row refers through a key when
 // every column of the key is set. Names go in as delimited identifiers.
 std::string ReferringRowsCount(const ReferringTable& table) {
@@ -305,26 +328,7 @@ void TForm3::CheckCascadingReferences() {
                                                1, db::Database::kSqlDialect);
     if (found.at(0).value_or("0") == "0") return;
 
-    const auto keyColumns = db::SelectRows(
-        IBDatabaseConfig, IBTransactionConfig,
-        std::string("select F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, R.RDB$DELETE_RULE, S.RDB$FIELD_NAME\n") +
-            kCascadingKeysFrom + "join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = F.RDB$INDEX_NAME\n" +
-            kCascadingKeysWhere + "order by F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, S.RDB$FIELD_POSITION",
-        db::Database::kSqlDialect);
-    std::vector<ReferringTable> tables;
-    std::string lastKey;
-    for (const db::TextRow& row : keyColumns) {
-        const std::string table = TrimRight(row.at(0).value_or(""));
-        const std::string key = TrimRight(row.at(1).value_or(""));
-        const std::string rule = TrimRight(row.at(2).value_or(""));
-        if (tables.empty() || tables.back().name != table) tables.push_back({table, false, false, {}});
-        ReferringTable& referring = tables.back();
-        if (key != lastKey || referring.keys.empty()) referring.keys.emplace_back();
-        lastKey = key;
-        referring.keys.back().push_back(TrimRight(row.at(3).value_or("")));
-        (rule == "CASCADE" ? referring.deletes : referring.changes) = true;
-    }
-
+    const std::vector<ReferringTable> tables = CascadingKeys(IBDatabaseConfig, IBTransactionConfig);
     std::string text;
     for (const ReferringTable& table : tables) {
         const db::TextRow counted = db::SelectOneRow(IBDatabaseConfig, IBTransactionConfig,

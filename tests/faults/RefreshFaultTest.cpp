@@ -349,6 +349,21 @@ public:
         EXPECT_FALSE(ui->visible);
     }
 
+    // Waits, up to about 30 s, until the server has let go of every connection
+    // but the one asking: a connection cut on the way holds the table until
+    // the server sees it gone and rolls its work back. True when it has.
+    bool WaitUntilTheServerDropsOtherConnections() const {
+        for (int look = 0; look < 300; ++look) {
+            const std::string output = server->Isql(
+                databasePath,
+                "SET HEADING OFF;\nSELECT COUNT(*) FROM MON$ATTACHMENTS\n"
+                "WHERE MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION;");
+            if (std::atol(output.c_str()) == 0) return true;  // skips isql's leading blanks
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
+    }
+
     void ExpectNewContent() {
         static const std::vector<std::string> expected = NewContent();
         const auto rows = Rows();
@@ -439,7 +454,10 @@ TEST_F(RefreshFaultTest, AConnectionCutAmongTheMunicipalitiesKeepsTheOldRowsAndT
     EXPECT_TRUE(ControlsEnabled());
     EXPECT_EQ(Rows(), kOldRows);
 
-    Refresh();  // the network is back
+    // The network is back, and the server has rolled the cut refresh back
+    // (until then the next click meets it still holding COMUNI).
+    ASSERT_TRUE(WaitUntilTheServerDropsOtherConnections());
+    Refresh();
     ExpectCompleted();
     ExpectNewContent();
 }
