@@ -63,12 +63,13 @@ private:
     std::vector<short> nulls_;
 };
 
-Sqlda Described(short columns, short bytes) {
+// Room for one row of `columns` values of kOneRowValueBytes, as no statement describes it.
+Sqlda OneRowOf(short columns) {
     Sqlda sqlda(columns);
     sqlda->sqld = columns;
     for (short i = 0; i < columns; ++i) {
         sqlda->sqlvar[i].sqltype = SQL_VARYING + 1;
-        sqlda->sqlvar[i].sqllen = bytes;
+        sqlda->sqlvar[i].sqllen = kOneRowValueBytes;
     }
     return sqlda;
 }
@@ -107,7 +108,7 @@ std::vector<TextRow> SelectRows(Database& database, Transaction& transaction, co
 TextRow SelectOneRow(Database& database, Transaction& transaction, const std::string& sql, short columns,
                      int dialect) {
     const ClientApi& api = database.Api();
-    TextOutput output(Described(columns, kOneRowValueBytes));
+    TextOutput output(OneRowOf(columns));
     StatusVector status(api);
     api.isc_dsql_exec_immed2(status.Vector(), &database.Handle().value, &transaction.Handle().value, 0, sql.c_str(),
                              static_cast<unsigned short>(dialect), nullptr, output.Area());
