@@ -79,10 +79,21 @@ public:
     void ClearMunicipalitiesTable();
     void InsertMunicipalities();
     void InsertForeignStates();
-    // Before anything is deleted: COMUNI has its five columns, all text, wide
-    // enough for the foreign states, which have no per-row guard. Raises an
-    // error naming the column otherwise.
+    // Starts the refresh's transaction, which holds COMUNI for itself until it
+    // ends. Raises ComuniUpdateInProgress when another transaction holds the
+    // table, and an error saying so when the database has none.
+    void StartRefreshTransaction();
+    // Before anything is deleted: COMUNI has its five columns; the four that
+    // get texts are of a text type, and CODICE, PROVINCIA and COMUNE hold the
+    // foreign states' texts, which have no per-row guard, counted in
+    // characters. PREFISSO, which only ever gets NULL, may be of any type.
+    // Raises an error naming the column otherwise.
     void CheckComuniColumns();
+    // Before anything is deleted: no row of another table refers to COMUNI
+    // through a foreign key whose delete rule would delete or change it.
+    // Raises ComuniReferencedByCascade naming each such table and how many of
+    // its rows would go or change. Costs one query when no such key exists.
+    void CheckCascadingReferences();
 
     void LoadMunicipalities();
     void DiscoverConfigDatabase();

@@ -26,6 +26,7 @@ constexpr DpbName kDpbNames[] = {
     {"user_name", isc_dpb_user_name},
     {"password", isc_dpb_password},
     {"sql_role_name", isc_dpb_sql_role_name},
+    {"lc_ctype", isc_dpb_lc_ctype},  // a connection character set, which no settings file gives
 };
 
 std::string Lower(std::string text) {

@@ -38,7 +38,10 @@ std::vector<Column> PreparedStatement::Columns() {
         const bool aliased = var.aliasname_length > 0;
         std::string name(aliased ? var.aliasname : var.sqlname,
                          static_cast<size_t>(aliased ? var.aliasname_length : var.sqlname_length));
-        columns.push_back({std::move(name), var.sqltype & ~1, static_cast<unsigned>(var.sqllen)});
+        const int type = var.sqltype & ~1;
+        // A text's sqlsubtype holds its character set id in the low byte, its collation's above it.
+        const int characterSet = (type == SQL_TEXT || type == SQL_VARYING) ? (var.sqlsubtype & 0xFF) : 0;
+        columns.push_back({std::move(name), type, static_cast<unsigned>(var.sqllen), characterSet});
     }
     return columns;
 }

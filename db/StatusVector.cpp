@@ -115,4 +115,12 @@ bool DatabaseError::NullRefused() const {
            std::string_view(what()).find("\"*** null ***\"") != std::string_view::npos;
 }
 
+bool DatabaseError::Has(long iscCode) const {
+    return std::find(iscCodes_.begin(), iscCodes_.end(), iscCode) != iscCodes_.end();
+}
+
+bool DatabaseError::LockConflict() const { return Has(isc_lock_conflict) || Has(isc_lock_timeout); }
+
+bool DatabaseError::ReservedTableUnknown() const { return Has(isc_tpb_reserv_relnotfound); }
+
 }  // namespace db

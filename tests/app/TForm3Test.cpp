@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/RefreshRefusal.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "db/BatchInsert.h"
 #include "data/MunicipalityList.h"
 #include "fixtures/ConfigDatabase.h"
+#include "fixtures/RowHolder.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingFrontEnd.h"
@@ -425,5 +427,98 @@ TEST_P(SpeedButton1Test, OpensTheDialogInEdit1sFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpeedButton1Test, testing::ValuesIn(kDialogCases), CaseName());
+
+// The column check counts characters, on a connection without a character
+// set (the server describes a column in its own, in bytes) and on one with
+// WIN1252 (the server describes text columns in that one). PREFISSO, which
+// only gets NULL, may be of any type.
+struct ColumnCase {
+    const char* name;
+    const char* connectionCharacterSet;  // "" for none
+    const char* columns;                 // COMUNI's columns
+    const char* box;                     // the check's box; nullptr: the refresh completes
+};
+
+const char* const kComuneInUtf8TooNarrow =
+    "CODICE varchar(4) not null primary key, PROVINCIA varchar(2), COMUNE varchar(30) character set UTF8,"
+    " CAP varchar(5), PREFISSO varchar(6)";
+const char* const kComuneInUtf8WideEnough =
+    "CODICE varchar(4) not null primary key, PROVINCIA varchar(2), COMUNE varchar(32) character set UTF8,"
+    " CAP varchar(5), PREFISSO varchar(6)";
+const char* const kPrefissoAsInteger =
+    "CODICE varchar(4) not null primary key, PROVINCIA varchar(2), COMUNE varchar(35), CAP varchar(5),"
+    " PREFISSO integer";
+// The box adds no "." after ")", which sorts before it.
+const char* const kTooNarrowBox =
+    "La colonna COMUNE della tabella COMUNI deve contenere almeno 32 caratteri (ne contiene 30)";
+
+const ColumnCase kColumnCases[] = {
+    {"ComuneInUtf8TooNarrow", "", kComuneInUtf8TooNarrow, kTooNarrowBox},
+    {"ComuneInUtf8TooNarrowOverWin1252", "WIN1252", kComuneInUtf8TooNarrow, kTooNarrowBox},
+    {"ComuneInUtf8WideEnough", "", kComuneInUtf8WideEnough, nullptr},
+    {"ComuneInUtf8WideEnoughOverWin1252", "WIN1252", kComuneInUtf8WideEnough, nullptr},
+    {"PrefissoAsInteger", "", kPrefissoAsInteger, nullptr},
+    {"PrefissoAsIntegerOverWin1252", "WIN1252", kPrefissoAsInteger, nullptr},
+};
+
+class ColumnCheckTest : public TForm3Test, public testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(ColumnCheckTest, CountsCharactersAndTakesPrefissoOfAnyType) {
+    const ColumnCase& c = GetParam();
+    ConfigDatabase database;
+    database.Run(std::string("drop table COMUNI;\ncommit;\ncreate table COMUNI (") + c.columns +
+                 ");\ncommit;\ninsert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
+    UseDatabase(database);
+    if (*c.connectionCharacterSet) {
+        std::vector<std::string> params = database.Params();
+        params.push_back(std::string("lc_ctype=") + c.connectionCharacterSet);
+        form().IBDatabaseConfig.SetParams(params);
+    }
+    form().ListaComuni->clear();  // the foreign states alone: the check is what is tried here
+    ui->ClickButton1();
+    form().IBDatabaseConfig.Close();
+    if (c.box) {
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_TRUE(Boxes()[0].error);
+        EXPECT_EQ(Boxes()[0].text, c.box);
+        EXPECT_THAT(Codes(database), ElementsAre("X999"));
+    } else {
+        EXPECT_THAT(ui->Texts(), ElementsAre("Aggiornamento Completato"));
+        EXPECT_EQ(database.Count(), static_cast<long>(kForeignStates));
+        EXPECT_EQ(*database.Query("select COMUNE from COMUNI where CODICE = 'Z211'").at(0).at(0), "CIPRO");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnCheckTest, testing::ValuesIn(kColumnCases), CaseName());
+
+TEST_F(TForm3Test, ADatabaseWithoutComuniEndsInOneBoxSayingSo) {
+    ConfigDatabase database;
+    database.Run("drop table COMUNI;");
+    UseDatabase(database);
+    ui->ClickButton1();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_EQ(Boxes()[0].text, "Il database non ha la tabella COMUNI.");
+    EXPECT_TRUE(ui->visible);
+}
+
+// The refusals that leave every table as it was are told apart from other
+// errors by their type, whatever their text.
+TEST_F(TForm3Test, ARefreshHeldOffOrRefusedForCascadesRaisesItsOwnType) {
+    ConfigDatabase database;
+    database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
+    UseDatabase(database);
+    {
+        RowHolder holder(database.ConnectionString(), database.Params(), "delete from COMUNI");
+        EXPECT_THROW(form().RunUpdate(), ComuniUpdateInProgress);
+    }
+    form().IBDatabaseConfig.Close();
+    database.Run("create table CLIENTI (ID integer, COMUNE varchar(4) references COMUNI (CODICE) on delete cascade);\n"
+                 "commit;\ninsert into CLIENTI values (1, 'X999');");
+    EXPECT_THROW(form().RunUpdate(), ComuniReferencedByCascade);
+    form().IBDatabaseConfig.Close();
+    EXPECT_THAT(Codes(database), ElementsAre("X999"));
+    EXPECT_EQ(database.Count("CLIENTI"), 1);
+}
 
 }  // namespace
