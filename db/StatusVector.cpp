@@ -56,6 +56,7 @@ std::vector<long> CodesOf(const ISC_STATUS* vector) {
 std::string SqlStateOf(const ClientApi& api, const ISC_STATUS* vector) {
     if (!api.fb_sqlstate) return {};
     char state[6] = {};
+    static_assert(sizeof state == FB_SQLSTATE_SIZE, "fb_sqlstate writes five characters and a zero");
     api.fb_sqlstate(state, vector);
     return std::string(state, 5);
 }

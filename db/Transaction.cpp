@@ -18,6 +18,7 @@ struct TransactionExistenceBlock {
     int tpbLength;
     const char* tpb;
 };
+AC_ASSERT_TEB_LAYOUT(TransactionExistenceBlock, database, tpbLength, tpb);
 
 }  // namespace
 

@@ -110,7 +110,8 @@ TEST_F(TForm3Test, AnEmptyEdit1AsksForTheDatabase) {
 }
 
 TEST_F(TForm3Test, AConnectionThatCantOpenShowsTheServersTextAndChangesNothing) {
-    ui->Edit1.text = "/tmp/ac-nessuna-cartella/config.fdb";
+    ui->Edit1.text = ConfigDatabase::ConnectionStringFor(Where::Embedded, "/tmp/ac-nessuna-cartella/config.fdb");
+    form().IBDatabaseConfig.SetParams({"user_name=SYSDBA", "password=" + ConfigDatabase::PasswordFor(Where::Embedded)});
     ui->ClickButton1();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_TRUE(Boxes()[0].error);
@@ -306,11 +307,11 @@ TEST_F(TForm3Test, ClosingBeforeAnyRefreshReleasesTheListQuietly) {
 TEST_F(TForm3Test, ClosingDuringTheAutomaticRunsWaitStopsTheTimerAndALateTickWritesNothing) {
     ConfigDatabase database;
     database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
-    platform.osMajorVersion = 5;  // no "localhost:": the embedded engine opens the file
+    platform.osMajorVersion = 5;  // no "localhost:": without a host, the embedded engine opens the file
     platform.AddFile("C:\\Prog\\config.ini");
     platform.AddFile("C:\\Prog\\Orvanto.exe");
-    platform.AddSettingsFile("C:\\Prog\\config.ini",
-                             "[Database]\r\nFile=" + database.Path() + "\r\npwd=" + database.Password() + "\r\n");
+    platform.AddSettingsFile("C:\\Prog\\config.ini", "[Database]\r\nhost=" + database.Host() + "\r\nFile=" +
+                                                          database.Path() + "\r\npwd=" + database.Password() + "\r\n");
     ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"});
     ASSERT_TRUE(ui->Timer1.enabled);
 

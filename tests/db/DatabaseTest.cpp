@@ -138,8 +138,8 @@ TEST(DatabaseOpenErrorText, AVeryLongNameKeepsTheNameAndTheLinesAfterIt) {
     while (name.size() < 2996) name += (name.size() % 100 == 0) ? '/' : 'c';
     name += ".fdb";
     db::Database database;
-    database.SetDatabaseName(name);
-    database.SetParams({"user_name=SYSDBA", "password=masterkey"});
+    database.SetDatabaseName(ConfigDatabase::ConnectionStringFor(Where::Embedded, name));
+    database.SetParams({"user_name=SYSDBA", "password=" + ConfigDatabase::PasswordFor(Where::Embedded)});
     try {
         database.Open();
         FAIL() << "opened";
