@@ -15,6 +15,8 @@
 class EditControl {
 public:
     virtual ~EditControl() = default;
+    // Raises TextOutsideCodePage when the box holds letters the program's
+    // text can't hold (on Windows, letters outside the ANSI code page).
     virtual std::string Text() const = 0;
     virtual void SetText(const std::string& text) = 0;
     virtual bool Enabled() const = 0;
@@ -76,7 +78,8 @@ public:
     // `filter` is "description|pattern;pattern" ("Tutti i Database|*.gdb;*.fdb");
     // an empty `initialFolder` leaves the folder to the system. The read-only
     // box is hidden, the dialog resizable, and the chosen file need not exist.
-    // Returns the chosen file's full path, or nothing when the user cancels.
+    // Returns the chosen file's full path, or nothing when the user cancels;
+    // raises TextOutsideCodePage for a path the program's text can't hold.
     virtual std::optional<std::string> PickFile(const std::string& initialFolder, const std::string& filter) = 0;
 };
 
@@ -84,9 +87,9 @@ public:
 class FormWindow {
 public:
     virtual ~FormWindow() = default;
-    // Closes the window as if the user had: the front end runs
-    // TForm3::FormCloseQuery, then hides the window and ends the program's
-    // message loop.
+    // Closes the window as if the user had: the front end asks
+    // TForm3::CloseQuery and, when it may close, hides the window and ends
+    // the program's message loop.
     virtual void Close() = 0;
 };
 

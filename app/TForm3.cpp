@@ -10,27 +10,101 @@
 #include "app/ComuniStatements.h"
 #include "app/Form3Layout.h"
 #include "app/ProgramText.h"
+#include "app/RefreshRefusal.h"
 #include "config/ConfigDiscovery.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
 #include "db/BatchInsert.h"
 #include "db/DatabaseError.h"
+#include "db/Select.h"
 #include "db/Statement.h"
 #include "platform/Platform.h"
+#include "platform/TextOutsideCodePage.h"
 
 namespace {
 
 // The folder part of a path or connection string: up to and including its
-// last "\", "/" or ":"; empty when there is none.
-std::string FolderPart(const std::string& text) {
-    const size_t last = text.find_last_of("\\/:");
+// last path delimiter ("\" on Windows, "/" elsewhere) or ":"; empty when
+// there is none.
+std::string FolderPart(const std::string& text, char delimiter) {
+    const size_t last = text.find_last_of(std::string{delimiter, ':'});
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
 std::string UpperAscii(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     return text;
+}
+
+std::string TrimRight(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+// Foreign keys of other tables that reference COMUNI with a delete rule that
+// changes their rows: their join and their condition.
+const char* const kCascadingKeysFrom =
+    "from RDB$REF_CONSTRAINTS R\n"
+    "join RDB$RELATION_CONSTRAINTS U on U.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ\n"
+    "join RDB$RELATION_CONSTRAINTS F on F.RDB$CONSTRAINT_NAME = R.RDB$CONSTRAINT_NAME\n";
+const char* const kCascadingKeysWhere =
+    "where U.RDB$RELATION_NAME = 'COMUNI' and F.RDB$RELATION_NAME <> 'COMUNI'\n"
+    "  and R.RDB$DELETE_RULE in ('CASCADE', 'SET NULL', 'SET DEFAULT')\n";
+
+// A table whose rows the deletion of COMUNI's would delete or change.
+struct ReferringTable {
+    std::string name;
+    bool deletes = false;  // a key with ON DELETE CASCADE
+    bool changes = false;  // a key with ON DELETE SET NULL or SET DEFAULT
+    std::vector<std::vector<std::string>> keys;  // each key's columns
+};
+
+// Those keys, by table, each with its columns in order.
+std::vector<ReferringTable> CascadingKeys(db::Database& database, db::Transaction& transaction) {
+    const auto rows = db::SelectRows(
+        database, transaction,
+        std::string("select F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, R.RDB$DELETE_RULE, S.RDB$FIELD_NAME\n") +
+            kCascadingKeysFrom + "join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = F.RDB$INDEX_NAME\n" +
+            kCascadingKeysWhere + "order by F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, S.RDB$FIELD_POSITION",
+        db::Database::kSqlDialect);
+    std::vector<ReferringTable> tables;
+    std::string lastKey;
+    for (const db::TextRow& row : rows) {
+        const std::string table = TrimRight(row.at(0).value_or(""));
+        const std::string key = TrimRight(row.at(1).value_or(""));
+        if (tables.empty() || tables.back().name != table) tables.push_back({table, false, false, {}});
+        ReferringTable& referring = tables.back();
+        if (referring.keys.empty() || key != lastKey) referring.keys.emplace_back();
+        lastKey = key;
+        referring.keys.back().push_back(TrimRight(row.at(3).value_or("")));
+        (TrimRight(row.at(2).value_or("")) == "CASCADE" ? referring.deletes : referring.changes) = true;
+    }
+    return tables;
+}
+
+// How many rows of `table` refer to COMUNI: a row refers through a key when
+// every column of the key is set. Names go in as delimited identifiers.
+std::string ReferringRowsCount(const ReferringTable& table) {
+    std::string where;
+    for (const auto& key : table.keys) {
+        std::string condition;
+        for (const auto& column : key) {
+            condition += (condition.empty() ? "" : " and ") + db::QuotedName(column) + " is not null";
+        }
+        where += (where.empty() ? "(" : " or (") + condition + ")";
+    }
+    return "select count(*) from " + db::QuotedName(table.name) + " where " + where;
+}
+
+std::string ReferringRowsText(const ReferringTable& table, long rows) {
+    const bool one = rows == 1;
+    const char* verb = table.deletes && table.changes ? "cancellerebbe o modificherebbe"
+                       : table.deletes               ? "cancellerebbe"
+                                                     : "modificherebbe";
+    return "La tabella " + table.name + " ha " + std::to_string(rows) +
+           (one ? " riga collegata" : " righe collegate") + " alla tabella COMUNI: l'aggiornamento " +
+           (one ? "la " : "le ") + verb;
 }
 
 // Ends a refresh when the list is gone (the window was asked to close), so
@@ -64,6 +138,8 @@ TForm3::TForm3(FormControls controls, FormServices services)
     IBDataSetcomuni.ModifySQL = ComuniStatements::kModify;
     IBDataSetcomuni.DeleteSQL = ComuniStatements::kDelete;
     IBDataSetcomuni.RefreshSQL = ComuniStatements::kRefresh;
+    // Two refreshes at once would each meet the other's rows.
+    IBTransactionConfig.ReserveForProtectedWrite("COMUNI");
     Timer1.SetEnabled(false);
     Timer1.SetInterval(Form3Layout::kTimer1Interval);
 
@@ -73,9 +149,19 @@ TForm3::TForm3(FormControls controls, FormServices services)
 TForm3::~TForm3() = default;
 
 void TForm3::Handle(void (TForm3::*handler)()) {
+    Guarded([this, handler] { (this->*handler)(); });
+}
+
+bool TForm3::CloseQuery() {
+    bool canClose = true;
+    Guarded([this, &canClose] { FormCloseQuery(canClose); });
+    return canClose;
+}
+
+void TForm3::Guarded(const std::function<void()>& work) {
     // No exception crosses the front end's event loop: each handler ends in the error box.
     try {
-        (this->*handler)();
+        work();
     } catch (const std::exception& error) {
         ShowError(error);
     } catch (...) {
@@ -112,15 +198,15 @@ void TForm3::LoadMunicipalities() {
     *ListaComuni = ReadMunicipalityList(EmbeddedComuni());
 }
 
-void TForm3::FormCloseQuery() {
-    // A timer still waiting would start a refresh after the list is gone.
-    Timer1.SetEnabled(false);
-    // A close asked for from inside a refresh (the system logging off while a
-    // message box shows) releases the list only when the refresh is over.
+void TForm3::FormCloseQuery(bool& CanClose) {
+    // A close asked for while a refresh shows one of its boxes would take the
+    // box away and leave the refresh writing with nothing on screen.
     if (refreshing_) {
-        releaseListAfterRefresh_ = true;
+        CanClose = false;
         return;
     }
+    // A timer still waiting would start a refresh after the list is gone.
+    Timer1.SetEnabled(false);
     ListaComuni.reset();
 }
 
@@ -179,9 +265,13 @@ void TForm3::Button1Click() {
 }
 
 void TForm3::SpeedButton1Click() {
-    if (const auto file = OpenDialog1.PickFile(FolderPart(Edit1.Text()), Form3Layout::kOpenDialogFilter)) {
-        Edit1.SetText(*file);
+    std::string folder;
+    try {
+        folder = FolderPart(Edit1.Text(), services_.platform.PathDelimiter());
+    } catch (const TextOutsideCodePage&) {
+        // The dialog is the way to another path: it opens, in the system's folder.
     }
+    if (const auto file = OpenDialog1.PickFile(folder, Form3Layout::kOpenDialogFilter)) Edit1.SetText(*file);
 }
 
 void TForm3::RunUpdate() {
@@ -192,12 +282,9 @@ void TForm3::RunUpdate() {
     if (!ListaComuni) throw NoMunicipalityList();
     refreshing_ = true;
     struct RefreshOver {
-        TForm3& form;
-        ~RefreshOver() {
-            form.refreshing_ = false;
-            if (std::exchange(form.releaseListAfterRefresh_, false)) form.ListaComuni.reset();
-        }
-    } refreshOver{*this};
+        bool& refreshing;
+        ~RefreshOver() { refreshing = false; }
+    } refreshOver{refreshing_};
     if (IBDatabaseConfig.Connected()) IBDatabaseConfig.Close();
     IBDatabaseConfig.SetDatabaseName(Edit1.Text());
     ReportOpening();
@@ -206,7 +293,9 @@ void TForm3::RunUpdate() {
     // All or nothing: the deletion and both passes commit together, so the
     // applications never read a table that is empty or half written.
     try {
+        StartRefreshTransaction();
         CheckComuniColumns();
+        CheckCascadingReferences();
         const std::optional<std::vector<ComuniRow>> oldRows = ReadOldTable();
         ClearMunicipalitiesTable();
         InsertMunicipalities();
@@ -227,7 +316,18 @@ void TForm3::RunUpdate() {
     ProgressBar1.SetPosition(0);
     if (services_.report) services_.report->outcome = RunReport::Outcome::Refreshed;
     ShowMessage("Aggiornamento Completato");
+    refreshing_ = false;  // over: the window's own close goes ahead
     window_.Close();
+}
+
+void TForm3::StartRefreshTransaction() {
+    try {
+        IBTransactionConfig.Start();
+    } catch (const db::DatabaseError& error) {
+        if (error.LockConflict()) throw ComuniUpdateInProgress();
+        if (error.ReservedTableUnknown()) throw std::runtime_error("Il database non ha la tabella COMUNI");
+        throw;
+    }
 }
 
 void TForm3::CheckComuniColumns() {
@@ -238,8 +338,13 @@ void TForm3::CheckComuniColumns() {
     }
     const struct {
         const char* name;
+        bool text;      // gets texts; PREFISSO only ever gets NULL, which any type takes
         size_t needed;  // characters a foreign state's row needs; 0: none
-    } kColumns[] = {{"CODICE", longestCode}, {"PROVINCIA", 2}, {"COMUNE", longestName}, {"CAP", 0}, {"PREFISSO", 0}};
+    } kColumns[] = {{"CODICE", true, longestCode},
+                    {"PROVINCIA", true, 2},
+                    {"COMUNE", true, longestName},
+                    {"CAP", true, 0},
+                    {"PREFISSO", false, 0}};
 
     IBDataSetcomuni.Open();
     const auto& columns = IBDataSetcomuni.Columns();
@@ -249,15 +354,34 @@ void TForm3::CheckComuniColumns() {
         });
         const std::string name = wanted.name;
         if (column == columns.end()) throw std::runtime_error("La tabella COMUNI non ha la colonna " + name);
+        if (!wanted.text) continue;
         if (!column->IsText()) {
             throw std::runtime_error("La colonna " + name + " della tabella COMUNI deve essere di tipo testo");
         }
-        if (column->length < wanted.needed) {
+        if (column->Characters() < wanted.needed) {
             throw std::runtime_error("La colonna " + name + " della tabella COMUNI deve contenere almeno " +
                                      std::to_string(wanted.needed) + " caratteri (ne contiene " +
-                                     std::to_string(column->length) + ")");
+                                     std::to_string(column->Characters()) + ")");
         }
     }
+}
+
+void TForm3::CheckCascadingReferences() {
+    const db::TextRow found = db::SelectOneRow(IBDatabaseConfig, IBTransactionConfig,
+                                               std::string("select count(*)\n") + kCascadingKeysFrom +
+                                                   kCascadingKeysWhere,
+                                               1, db::Database::kSqlDialect);
+    if (found.at(0).value_or("0") == "0") return;
+
+    const std::vector<ReferringTable> tables = CascadingKeys(IBDatabaseConfig, IBTransactionConfig);
+    std::string text;
+    for (const ReferringTable& table : tables) {
+        const db::TextRow counted = db::SelectOneRow(IBDatabaseConfig, IBTransactionConfig,
+                                                     ReferringRowsCount(table), 1, db::kDelimitedNamesDialect);
+        const long rows = std::stol(counted.at(0).value_or("0"));
+        if (rows > 0) text += (text.empty() ? "" : ".\n") + ReferringRowsText(table, rows);
+    }
+    if (!text.empty()) throw ComuniReferencedByCascade(text);
 }
 
 void TForm3::ClearMunicipalitiesTable() {

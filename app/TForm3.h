@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,11 @@ public:
     // Runs a handler as the front end's event loop does: an error it raises
     // ends it and is shown in the standard error box; the program goes on.
     void Handle(void (TForm3::*handler)());
+    // What a front end asks at every request to close the window (its close
+    // box, the system's, the program's own close): runs FormCloseQuery as
+    // Handle runs a handler and answers whether the window may close. A front
+    // end closes the window only on true.
+    bool CloseQuery();
 
     // Visible controls, as the front end draws them.
     EditControl& Edit1;
@@ -62,14 +68,16 @@ public:
     // The municipalities, from creation until the window is asked to close.
     std::unique_ptr<TListaComuni> ListaComuni;
 
-    // Handlers. FormShow runs the search once, at the first show; FormCloseQuery
-    // never refuses the close.
+    // Handlers. FormShow runs the search once, at the first show.
+    // FormCloseQuery refuses the close (CanClose false) while a refresh runs,
+    // as the window doesn't react to the user then; otherwise it releases the
+    // list and leaves CanClose as it was.
     void FormCreate();
     void FormShow();
     void Button1Click();
     void SpeedButton1Click();
     void Timer1Timer();
-    void FormCloseQuery();
+    void FormCloseQuery(bool& CanClose);
 
     // The refresh and its passes.
     void RunUpdate();
@@ -79,10 +87,21 @@ public:
     // /CHECK instead of the refresh: reads COMUNI, reports what a refresh
     // would change, and writes nothing.
     void CheckComuniTable();
-    // Before anything is deleted: COMUNI has its five columns, all text, wide
-    // enough for the foreign states, which have no per-row guard. Raises an
-    // error naming the column otherwise.
+    // Starts the refresh's transaction, which holds COMUNI for itself until it
+    // ends. Raises ComuniUpdateInProgress when another transaction holds the
+    // table, and an error saying so when the database has none.
+    void StartRefreshTransaction();
+    // Before anything is deleted: COMUNI has its five columns; the four that
+    // get texts are of a text type, and CODICE, PROVINCIA and COMUNE hold the
+    // foreign states' texts, which have no per-row guard, counted in
+    // characters. PREFISSO, which only ever gets NULL, may be of any type.
+    // Raises an error naming the column otherwise.
     void CheckComuniColumns();
+    // Before anything is deleted: no row of another table refers to COMUNI
+    // through a foreign key whose delete rule would delete or change it.
+    // Raises ComuniReferencedByCascade naming each such table and how many of
+    // its rows would go or change. Costs one query when no such key exists.
+    void CheckCascadingReferences();
 
     void LoadMunicipalities();
     void DiscoverConfigDatabase();
@@ -95,6 +114,8 @@ public:
     const std::string& Title() const { return title_; }
 
 private:
+    // Runs `work` with the standard error handling.
+    void Guarded(const std::function<void()>& work);
     void ShowMessage(const std::string& text);
     // The standard error handling: the error's message in an error box.
     void ShowError(const std::exception& error);
@@ -129,7 +150,7 @@ private:
     // An error ended a handler: the outcome of the stage the run was in.
     void RunFailed();
     void UseRequestedDatabase();
-    std::vector<ComuniRow> ReadComuniRows();
+    std::vector<ComuniRow> ReadComuniRows(db::Transaction& transaction);
     // Every row a refresh writes, less the municipalities refused.
     std::vector<ComuniRow> RowsARefreshWrites() const;
 
@@ -139,5 +160,4 @@ private:
     std::string title_;
     bool shown_ = false;
     bool refreshing_ = false;
-    bool releaseListAfterRefresh_ = false;
 };

@@ -7,7 +7,7 @@
 #include "app/TForm3.h"
 #include "data/ForeignStates.h"
 #include "db/DatabaseError.h"
-#include "db/Query.h"
+#include "db/Select.h"
 
 namespace {
 
@@ -92,10 +92,11 @@ void TForm3::ReportRefused(const TComune& record, const db::DatabaseError& error
     if (services_.report) services_.report->refused.push_back({record.CodFisc, record.Comune, error.what()});
 }
 
-std::vector<ComuniRow> TForm3::ReadComuniRows() {
+std::vector<ComuniRow> TForm3::ReadComuniRows(db::Transaction& transaction) {
     std::vector<ComuniRow> rows;
-    db::Query query(IBDatabaseConfig, IBTransactionConfig, kComuniColumns);
-    while (query.Next()) rows.push_back(ComuniRowOf(query.Current()));
+    for (const db::TextRow& row : db::SelectRows(IBDatabaseConfig, transaction, kComuniColumns, db::Database::kSqlDialect)) {
+        rows.push_back(ComuniRowOf(row));
+    }
     return rows;
 }
 
@@ -104,7 +105,7 @@ std::optional<std::vector<ComuniRow>> TForm3::ReadOldTable() {
     // What only the log needs never stops a refresh: a failed select leaves
     // the transaction as it was.
     try {
-        std::vector<ComuniRow> rows = ReadComuniRows();
+        std::vector<ComuniRow> rows = ReadComuniRows(IBTransactionConfig);
         services_.report->rowsBefore = static_cast<long>(rows.size());
         return rows;
     } catch (const db::DatabaseError& error) {
@@ -120,8 +121,9 @@ void TForm3::ReportNewTable(const std::optional<std::vector<ComuniRow>>& oldRows
     // A block the server couldn't prepare sent the rest row by row.
     report->inBlocks = IBDatabaseConfig.Capabilities().executeBlock;
     try {
-        db::Query count(IBDatabaseConfig, IBTransactionConfig, "select count(*) from COMUNI");
-        if (count.Next() && count.Current().at(0)) report->rowsAfter = std::stol(*count.Current()[0]);
+        const db::TextRow count = db::SelectOneRow(IBDatabaseConfig, IBTransactionConfig, "select count(*) from COMUNI",
+                                                   1, db::Database::kSqlDialect);
+        if (count.at(0)) report->rowsAfter = std::stol(*count[0]);
     } catch (const db::DatabaseError& error) {
         if (error.DatabaseUnusable()) throw;
     }
@@ -150,10 +152,12 @@ void TForm3::CheckComuniTable() {
     ReportOpening();
     IBDatabaseConfig.Open();
     ReportConnected(RunReport::Stage::Check);
-    if (!IBTransactionConfig.Active()) IBTransactionConfig.Start();
-    const std::vector<ComuniRow> rows = ReadComuniRows();
-    // Nothing was written: nothing to keep.
-    IBTransactionConfig.Rollback();
+    // A transaction of its own, which reserves nothing: a check never stands
+    // in the way of a refresh, nor waits for one.
+    db::Transaction reading(IBDatabaseConfig);
+    reading.Start();
+    const std::vector<ComuniRow> rows = ReadComuniRows(reading);
+    reading.Rollback();
     IBDatabaseConfig.Close();
     if (RunReport* report = services_.report) {
         report->rowsBefore = static_cast<long>(rows.size());

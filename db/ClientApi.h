@@ -7,6 +7,10 @@
 #error "include <ibase.h> before db/ClientApi.h"
 #endif
 
+#include <type_traits>
+
+#include "db/ClientLayout.h"
+
 namespace db {
 
 // Every function this program needs, exported by every client since
@@ -26,6 +30,7 @@ namespace db {
     X(isc_dsql_describe_bind)           \
     X(isc_dsql_execute)                 \
     X(isc_dsql_execute_immediate)       \
+    X(isc_dsql_exec_immed2)             \
     X(isc_dsql_fetch)                   \
     X(isc_dsql_free_statement)
 
@@ -48,6 +53,27 @@ struct ClientApi {
     // declares it deprecated, so its type is spelt out, with the same convention.
     ISC_LONG(ISC_EXPORT* isc_interprete)(ISC_SCHAR*, ISC_STATUS**) = nullptr;
 };
+
+// Each pointer has exactly the type the header declares, calling convention
+// included: a call through one the library doesn't export so can't build.
+#define AC_ASSERT_HEADER_TYPE(name)                                                 \
+    static_assert(std::is_same_v<decltype(ClientApi::name), decltype(&::name)>, \
+                  #name " is not of the type ibase.h declares");
+AC_REQUIRED_CLIENT_FUNCTIONS(AC_ASSERT_HEADER_TYPE)
+AC_OPTIONAL_CLIENT_FUNCTIONS(AC_ASSERT_HEADER_TYPE)
+// Naming the deprecated declaration is no use of the function.
+#if defined(_MSC_VER) && !defined(__clang__)
+#pragma warning(push)
+#pragma warning(disable : 4996)
+AC_ASSERT_HEADER_TYPE(isc_interprete)
+#pragma warning(pop)
+#else
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+AC_ASSERT_HEADER_TYPE(isc_interprete)
+#pragma GCC diagnostic pop
+#endif
+#undef AC_ASSERT_HEADER_TYPE
 
 // Opaque in the public headers, defined here with the vendor's handle types.
 struct AttachmentHandle {

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "db/CharacterSet.h"
 #include "db/ClientApi.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
@@ -127,5 +128,7 @@ void DataSet::DatabaseClosing() {
 }
 
 bool Column::IsText() const { return type == SQL_TEXT || type == SQL_VARYING; }
+
+unsigned Column::Characters() const { return length / BytesPerCharacter(characterSet); }
 
 }  // namespace db

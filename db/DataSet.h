@@ -16,9 +16,13 @@ struct Column {
     std::string name;
     int type = 0;          // Firebird SQL type code
     unsigned length = 0;   // bytes (characters for the program's 8-bit texts)
+    int characterSet = 0;  // a text's character set id, as the server describes the column; 0 (NONE) otherwise
 
     // CHAR or VARCHAR: a column that takes the program's texts as they are.
     bool IsText() const;
+    // The characters a text column holds: its bytes over the most bytes a
+    // character of its character set takes.
+    unsigned Characters() const;
 };
 
 // A data set over one table: the select statement describes its columns,

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
@@ -26,6 +27,7 @@ constexpr DpbName kDpbNames[] = {
     {"user_name", isc_dpb_user_name},
     {"password", isc_dpb_password},
     {"sql_role_name", isc_dpb_sql_role_name},
+    {"lc_ctype", isc_dpb_lc_ctype},  // a connection character set, which no settings file gives
 };
 
 std::string Lower(std::string text) {
@@ -113,6 +115,7 @@ void Database::Open() {
 void Database::AskCapabilities() {
     const char items[] = {isc_info_ods_version, isc_info_firebird_version, isc_info_version, isc_info_end};
     char buffer[512] = {};
+    static_assert(sizeof buffer <= SHRT_MAX, "isc_database_info takes the buffer's length as a short");
     StatusVector status(*api_);
     api_->isc_database_info(status.Vector(), &handle_->value, sizeof items, items, sizeof buffer, buffer);
     capabilities_ = {};

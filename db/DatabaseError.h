@@ -59,8 +59,18 @@ public:
     // column ..., value "*** null ***""): the row's fault when it left that
     // column empty, the table's when the column is one no row sets.
     bool NullRefused() const;
+    // Another transaction holds a lock this one asked for: at once on a
+    // transaction that doesn't wait ("lock conflict on no wait transaction"),
+    // after the lock time-out on one that does ("lock time-out on wait
+    // transaction"). At the start of a transaction that reserves tables it
+    // means another transaction holds one of them.
+    bool LockConflict() const;
+    // A table reserved in the transaction's parameters doesn't exist.
+    bool ReservedTableUnknown() const;
 
 private:
+    bool Has(long iscCode) const;
+
     std::vector<long> iscCodes_;
     std::string sqlState_;
     long sqlCode_ = 0;

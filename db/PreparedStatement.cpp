@@ -38,7 +38,10 @@ std::vector<Column> PreparedStatement::Columns() {
         const bool aliased = var.aliasname_length > 0;
         std::string name(aliased ? var.aliasname : var.sqlname,
                          static_cast<size_t>(aliased ? var.aliasname_length : var.sqlname_length));
-        columns.push_back({std::move(name), var.sqltype & ~1, static_cast<unsigned>(var.sqllen)});
+        const int type = var.sqltype & ~1;
+        // A text's sqlsubtype holds its character set id in the low byte, its collation's above it.
+        const int characterSet = (type == SQL_TEXT || type == SQL_VARYING) ? (var.sqlsubtype & 0xFF) : 0;
+        columns.push_back({std::move(name), type, static_cast<unsigned>(var.sqllen), characterSet});
     }
     return columns;
 }
@@ -54,17 +57,6 @@ void PreparedStatement::Execute(Transaction& transaction) {
     api.isc_dsql_execute(status.Vector(), &transaction.Handle().value, &handle_, SQLDA_VERSION1,
                          Parameters().Parameters());
     status.Check();
-}
-
-Sqlda PreparedStatement::DescribeOutput() { return Describe(database_.Api(), &handle_, false); }
-
-bool PreparedStatement::Fetch(const XSQLDA* output) {
-    const ClientApi& api = database_.Api();
-    StatusVector status(api);
-    // 100: no more rows.
-    if (api.isc_dsql_fetch(status.Vector(), &handle_, SQLDA_VERSION1, output) == 100) return false;
-    status.Check();
-    return true;
 }
 
 }  // namespace db

@@ -29,11 +29,6 @@ public:
     TextMessage& Parameters();
     // Runs the statement with the parameters as set; raises db::DatabaseError.
     void Execute(Transaction& transaction);
-    // The select's columns described into an XSQLDA, for rows to be fetched into.
-    Sqlda DescribeOutput();
-    // Fetches the next row of the executed select into `output`; false after
-    // the last row. Raises db::DatabaseError.
-    bool Fetch(const XSQLDA* output);
 
 private:
     Database& database_;

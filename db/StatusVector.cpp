@@ -56,6 +56,7 @@ std::vector<long> CodesOf(const ISC_STATUS* vector) {
 std::string SqlStateOf(const ClientApi& api, const ISC_STATUS* vector) {
     if (!api.fb_sqlstate) return {};
     char state[6] = {};
+    static_assert(sizeof state == FB_SQLSTATE_SIZE, "fb_sqlstate writes five characters and a zero");
     api.fb_sqlstate(state, vector);
     return std::string(state, 5);
 }
@@ -114,5 +115,13 @@ bool DatabaseError::NullRefused() const {
     return std::find(iscCodes_.begin(), iscCodes_.end(), isc_not_valid) != iscCodes_.end() &&
            std::string_view(what()).find("\"*** null ***\"") != std::string_view::npos;
 }
+
+bool DatabaseError::Has(long iscCode) const {
+    return std::find(iscCodes_.begin(), iscCodes_.end(), iscCode) != iscCodes_.end();
+}
+
+bool DatabaseError::LockConflict() const { return Has(isc_lock_conflict) || Has(isc_lock_timeout); }
+
+bool DatabaseError::ReservedTableUnknown() const { return Has(isc_tpb_reserv_relnotfound); }
 
 }  // namespace db

@@ -18,6 +18,7 @@ struct TransactionExistenceBlock {
     int tpbLength;
     const char* tpb;
 };
+AC_ASSERT_TEB_LAYOUT(TransactionExistenceBlock, database, tpbLength, tpb);
 
 }  // namespace
 
@@ -33,6 +34,8 @@ Transaction::~Transaction() {
 
 bool Transaction::Active() const { return handle_->value != 0; }
 
+void Transaction::ReserveForProtectedWrite(const std::string& table) { protectedWriteTables_.push_back(table); }
+
 void Transaction::Start() {
     if (Active()) throw UsageError("Transaction::Start on an active transaction");
     const ClientApi& api = database_.Api();
@@ -40,7 +43,18 @@ void Transaction::Start() {
     tpb.AddTag(isc_tpb_write);
     tpb.AddTag(isc_tpb_read_committed);
     tpb.AddTag(isc_tpb_rec_version);
-    if (database_.Capabilities().lockTimeout) {
+    if (!protectedWriteTables_.empty()) {
+        // Whoever holds a reserved table (another refresh, an application
+        // with unsaved changes) usually holds it for longer than any wait
+        // worth making the user sit through; and once the tables are ours no
+        // other transaction can hold rows of them, so a wait would only ever
+        // delay this start.
+        tpb.AddTag(isc_tpb_nowait);
+        for (const std::string& table : protectedWriteTables_) {
+            tpb.AddString(isc_tpb_lock_write, table, "isc_tpb_lock_write");
+            tpb.AddTag(isc_tpb_protected);
+        }
+    } else if (database_.Capabilities().lockTimeout) {
         tpb.AddTag(isc_tpb_wait);
         tpb.AddInt(isc_tpb_lock_timeout, kLockTimeoutSeconds);
     } else {

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace db {
 
@@ -12,6 +14,9 @@ struct TransactionHandle;
 // kLockTimeoutSeconds for a row another transaction holds; elsewhere it
 // doesn't wait at all. Either way a held row ends in the server's
 // lock-conflict error instead of a frozen program.
+// A transaction that reserves tables (ReserveForProtectedWrite) never waits,
+// on any server: its start fails at once when another transaction holds one
+// of them, and once started no other one can hold rows of them.
 // Its default action is commit: a transaction still active when its database
 // closes, or when it is destroyed, is committed (rolled back if that fails).
 class Transaction {
@@ -24,6 +29,16 @@ public:
     Transaction& operator=(const Transaction&) = delete;
 
     Database& DefaultDatabase() const { return database_; }
+
+    // From the next Start() on, reserves `table` (its name as the system
+    // tables hold it, upper case for an ordinary name) for protected write:
+    // other transactions may still read it, none may write it until this one
+    // ends. Start() then raises the server's lock conflict
+    // (DatabaseError::LockConflict) when another transaction has reserved the
+    // table or changed rows of it and not yet ended, and
+    // DatabaseError::ReservedTableUnknown when the database has no such table
+    // (or view, whose tables are reserved).
+    void ReserveForProtectedWrite(const std::string& table);
 
     // Starts the transaction; raises db::UsageError when the database isn't
     // connected or the transaction is already active.
@@ -45,6 +60,7 @@ private:
 
     Database& database_;
     std::unique_ptr<TransactionHandle> handle_;
+    std::vector<std::string> protectedWriteTables_;
 };
 
 }  // namespace db

@@ -11,13 +11,26 @@ packages=(
   clang libclang-rt-14-dev
   procps psmisc iproute2
   e2fsprogs mount
-  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine64-tools gcc-multilib
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine64-tools
+  # The 32-bit leg (tools/test-i386.sh): -m32 builds, run under qemu-i386
+  # through the 32-bit client library. qemu-user goes without its recommended
+  # qemu-user-binfmt (hence --no-install-recommends below): registered with
+  # binfmt_misc, qemu would run 32-bit programs for the kernel, and the probe
+  # below would then install 32-bit Wine, which breaks the 64-bit Wine leg.
+  gcc-multilib g++-multilib qemu-user libfbclient2:i386
   # The Windows program's release zips, and Wine's own Tahoma and Marlett for
   # drawing its window under Wine.
   zip fonts-wine
+  # The program's icon: icotool packs it (windows/make-icon.sh), wrestool
+  # finds it in the built program.
+  icoutils
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
+
+if ! dpkg --print-foreign-architectures | grep -qx i386; then
+  as_root dpkg --add-architecture i386
+fi
 
 missing=()
 for p in "${packages[@]}"; do
@@ -37,14 +50,18 @@ if [ ${#missing[@]} -gt 0 ]; then
   as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
 fi
 
-# 32-bit Wine and the 32-bit Linux client library, for the Windows leg's
-# 32-bit programs, only where the kernel runs 32-bit programs at all: some
-# virtual machines' kernels refuse them ("Exec format error"), and there
-# wine32 would take over the `wine` command and break the 64-bit leg too.
+# 32-bit Wine, for the Windows leg's 32-bit programs, only where the kernel
+# runs 32-bit programs itself: some virtual machines' kernels refuse them
+# ("Exec format error"), and there wine32 would take over the `wine` command
+# and break the 64-bit leg too. A qemu registered with binfmt_misc for i386
+# programs doesn't count: 32-bit Wine can't start under it.
 # libwine-dev:i386 lets wine64-tools' winegcc build 32-bit built-in DLLs
 # (wine32-tools would replace wine64-tools).
 runs_32bit_programs() {
-  local dir status=0
+  local dir status=0 handler
+  for handler in /proc/sys/fs/binfmt_misc/qemu-i386 /proc/sys/fs/binfmt_misc/qemu-i486; do
+    [ -e "$handler" ] && grep -qx enabled "$handler" 2>/dev/null && return 1
+  done
   dir=$(mktemp -d)
   printf 'int main(void) { return 0; }\n' > "$dir/probe.c"
   { gcc -m32 -static "$dir/probe.c" -o "$dir/probe" && "$dir/probe"; } >/dev/null 2>&1 || status=1
@@ -52,16 +69,13 @@ runs_32bit_programs() {
   return $status
 }
 
-packages_32bit=(wine32:i386 libwine-dev:i386 libfbclient2:i386)
+packages_32bit=(wine32:i386 libwine-dev:i386)
 if runs_32bit_programs; then
   missing=()
   for p in "${packages_32bit[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
-    if ! dpkg --print-foreign-architectures | grep -qx i386; then
-      as_root dpkg --add-architecture i386
-    fi
     as_root apt-get update -q
     as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
   fi

@@ -14,11 +14,7 @@ stamp=$(git log -1 --format=%cI 2>/dev/null || date -Iseconds)
 mkdir -p dist
 
 for bits in 32 64; do
-  windows/build-program.sh "$bits"
-  # One file: besides the client library, loaded at run time, it may import only what every Windows has.
-  imports=$(x86_64-w64-mingw32-objdump -p "build-win$bits/AggiornaComuni.exe" | sed -n 's/^\s*DLL Name: //p' | tr 'A-Z' 'a-z' | sort)
-  unexpected=$(printf '%s\n' "$imports" | grep -vxE 'kernel32.dll|user32.dll|gdi32.dll|comctl32.dll|comdlg32.dll|advapi32.dll|msvcrt.dll' || true)
-  [ -z "$unexpected" ] || { echo "make-release.sh: the $bits-bit program imports $unexpected" >&2; exit 1; }
+  windows/build-program.sh "$bits"  # also checks what the program imports
   stage=$(mktemp -d -t ac-release.XXXXXX)
   cp "build-win$bits/AggiornaComuni.exe" "$stage/"
   # UTF-8 with its byte order mark, which every Notepad recognises, and CRLF.

@@ -1,6 +1,7 @@
 #include "app/qt/QtForm3Window.h"
 
 #include <QCloseEvent>
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +34,7 @@ QtForm3Window::QtForm3Window(FormServices services, MessageBoxes* messages, File
       qtDialog_(this) {
     using namespace Form3Layout;
     setWindowTitle(QString::fromUtf8(kCaption));
+    setWindowIcon(QIcon(QStringLiteral(":/AggiornaComuni.ico")));
     setFixedSize(kClientWidth, kClientHeight);
     move(kLeft, kTop);
     setFont(QFont(QString::fromUtf8(kFontName), kFontPoints));
@@ -81,13 +83,11 @@ void QtForm3Window::showEvent(QShowEvent* event) {
 }
 
 void QtForm3Window::closeEvent(QCloseEvent* event) {
-    form_->Handle(&TForm3::FormCloseQuery);
-    event->accept();
+    if (form_->CloseQuery()) {
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
-// Queued: a run nobody answers may end while the window is still being shown
-// (nothing found to refresh), and a window closed from inside its own show
-// event could stay on screen.
-void QtForm3Window::Close() {
-    QTimer::singleShot(0, this, [this] { close(); });
-}
+void QtForm3Window::Close() { close(); }

@@ -37,7 +37,9 @@ int main(int argc, char* argv[]) {
         // The window is the main window: it has the taskbar button, and closing it ends the program.
         QtForm3Window Form3(run.Services(), run.Boxes());
         Form3.show();
-        exitCode = application.exec();
+        // A window closed from inside its own show is still on screen, and
+        // the event loop would wait for it.
+        if (!run.RunOver()) exitCode = application.exec();
     }
     exitCode = run.Finish(exitCode);
     if (options.KeepsLog() && !run.LogWritten()) {

@@ -29,6 +29,10 @@ public:
     // waits. Null: the front end's own.
     MessageBoxes* Boxes();
 
+    // A run nobody answers has come to its outcome (it may do so while its
+    // window is still being shown: nothing found to refresh).
+    bool RunOver() const { return options_.Unattended() && report_ && report_->outcome != RunReport::Outcome::None; }
+
     // Appends the run's block to the log when one is kept, and returns the
     // exit code: the report's, or `frontEndExitCode` when none is kept (a
     // start without switches ends as it always has).

@@ -12,11 +12,10 @@ UnattendedFrontEnd::~UnattendedFrontEnd() = default;
 void UnattendedFrontEnd::Run() {
     form_->Handle(&TForm3::FormShow);
     while (!closed_ && timer1_.enabled) form_->Handle(&TForm3::Timer1Timer);
-    if (!closed_) Close();
+    Close();
 }
 
 void UnattendedFrontEnd::Close() {
     if (closed_ || !form_) return;
-    closed_ = true;
-    form_->Handle(&TForm3::FormCloseQuery);
+    closed_ = form_->CloseQuery();
 }

@@ -17,7 +17,7 @@ void PaintNow(HWND control) { RedrawWindow(control, nullptr, nullptr, RDW_INVALI
 std::string Win32EditControl::Text() const {
     std::wstring text(static_cast<size_t>(GetWindowTextLengthW(edit_)) + 1, L'\0');
     text.resize(static_cast<size_t>(GetWindowTextW(edit_, text.data(), static_cast<int>(text.size()))));
-    return ProgramTextFromUtf16(text);
+    return ExactProgramTextFromUtf16(text);
 }
 
 void Win32EditControl::SetText(const std::string& text) { SetWindowTextW(edit_, Utf16FromProgramText(text).c_str()); }
@@ -92,5 +92,5 @@ std::optional<std::string> Win32FileDialog::PickFile(const std::string& initialF
     // No OFN_FILEMUSTEXIST: the user may name a database that isn't there yet.
     dialog.Flags = OFN_HIDEREADONLY | OFN_ENABLESIZING | OFN_EXPLORER;
     if (!GetOpenFileNameW(&dialog)) return std::nullopt;
-    return ProgramTextFromUtf16(file.data());
+    return ExactProgramTextFromUtf16(file.data());
 }

@@ -8,6 +8,7 @@
 
 #include "app/Form3Layout.h"
 #include "app/win32/NoFocusButton.h"
+#include "app/win32/ProgramResources.h"
 #include "platform/Utf16Text.h"
 
 namespace {
@@ -20,6 +21,8 @@ constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | WS_
 // Control identifiers; clear of IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Esc.
 enum ControlId : int { kLabel1Id = 100, kEdit1Id, kSpeedButton1Id, kButton1Id, kProgressBar1Id };
 constexpr UINT_PTR kTimer1Id = 1;
+// The exit code of a program ended with the session.
+constexpr UINT kEndedWithTheSession = 1;
 
 int ScreenDpi() {
     HDC screen = GetDC(nullptr);
@@ -40,6 +43,13 @@ int TextWidth(HWND window, HFONT font, const std::wstring& text) {
     return size.cx;
 }
 
+// The program's icon in the size of system metrics `width` and `height`;
+// shared, so the system releases it.
+HICON ProgramIcon(HINSTANCE instance, int width, int height) {
+    return static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(AC_PROGRAM_ICON), IMAGE_ICON,
+                                         GetSystemMetrics(width), GetSystemMetrics(height), LR_SHARED));
+}
+
 }  // namespace
 
 Win32Form3Window::Win32Form3Window(HINSTANCE instance, FormServices services, MessageBoxes* messages)
@@ -48,7 +58,9 @@ Win32Form3Window::Win32Form3Window(HINSTANCE instance, FormServices services, Me
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
     windowClass.hInstance = instance;
-    windowClass.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    // The caption and the taskbar show the program's own icon, each in the size the system asks for.
+    windowClass.hIcon = ProgramIcon(instance, SM_CXICON, SM_CYICON);
+    windowClass.hIconSm = ProgramIcon(instance, SM_CXSMICON, SM_CYSMICON);
     windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
     windowClass.hbrBackground = reinterpret_cast<HBRUSH>(static_cast<INT_PTR>(COLOR_BTNFACE + 1));
     windowClass.lpszClassName = kWindowClass;
@@ -158,6 +170,7 @@ LRESULT Win32Form3Window::HandleMessage(UINT message, WPARAM wParam, LPARAM lPar
     case WM_CLOSE: OnClose(); return 0;
     case WM_DESTROY: OnDestroy(); return 0;
     case WM_QUERYENDSESSION: return OnQueryEndSession();
+    case WM_ENDSESSION: OnEndSession(wParam != FALSE); return 0;
     default: break;
     }
     return DefWindowProcW(window_, message, wParam, lParam);
@@ -202,15 +215,24 @@ bool Win32Form3Window::OnActivate(bool active) {
 }
 
 void Win32Form3Window::OnClose() {
-    if (form_) form_->Handle(&TForm3::FormCloseQuery);
+    if (form_ && !form_->CloseQuery()) return;
     DestroyWindow(window_);
 }
 
 void Win32Form3Window::OnDestroy() { PostQuitMessage(0); }
 
+// The session may end even while a refresh runs, which the close query
+// refuses: the program then ends with the session (OnEndSession).
 bool Win32Form3Window::OnQueryEndSession() {
-    if (form_) form_->Handle(&TForm3::FormCloseQuery);
+    if (form_) form_->CloseQuery();
     return true;
+}
+
+// Ends the process at once, whatever runs, without leaving the handler: a
+// refresh in flight is never committed (undoing the window would commit its
+// transaction), and the server rolls it back when the connection drops.
+void Win32Form3Window::OnEndSession(bool ending) {
+    if (ending) TerminateProcess(GetCurrentProcess(), kEndedWithTheSession);
 }
 
 // Posted, not sent: the refresh that asks for the close is still running

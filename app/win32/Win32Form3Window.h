@@ -45,6 +45,7 @@ private:
     void OnClose();
     void OnDestroy();
     bool OnQueryEndSession();
+    void OnEndSession(bool ending);
 
     void CreateControls(HINSTANCE instance);
     int Scale(int designPixels) const;

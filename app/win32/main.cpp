@@ -19,16 +19,28 @@
 #include "app/win32/StarterText.h"
 #include "app/win32/Win32Form3Window.h"
 #include "platform/Platform.h"
+#include "platform/TextOutsideCodePage.h"
 #include "platform/Utf16Text.h"
 
 namespace {
 
 // The command line after the program's name, as the C runtime splits it
-// (quotes removed: /LOG="C:\a b.log" gives /LOG=C:\a b.log).
-std::vector<std::string> Arguments() {
+// (quotes removed: /LOG="C:\a b.log" gives /LOG=C:\a b.log). `exact`: raises
+// TextOutsideCodePage for letters the program's text can't hold, which in a
+// path of /DATABASE or /LOG would name another file.
+std::vector<std::string> Arguments(bool exact) {
     std::vector<std::string> arguments;
-    for (int i = 1; i < __argc; ++i) arguments.push_back(ProgramTextFromUtf16(__wargv[i]));
+    for (int i = 1; i < __argc; ++i) {
+        arguments.push_back(exact ? ExactProgramTextFromUtf16(__wargv[i]) : ProgramTextFromUtf16(__wargv[i]));
+    }
     return arguments;
+}
+
+// Whether the command line asks for no boxes, however it is written.
+bool QuietLine(const std::vector<std::string>& arguments) {
+    const auto parsed = ParseCommandLine(arguments, SwitchStyle::Windows);
+    if (const auto* error = std::get_if<CommandLineError>(&parsed)) return error->quiet;
+    return std::get<RunOptions>(parsed).Unattended();
 }
 
 // The window, as without switches: returns when it has closed.
@@ -61,7 +73,13 @@ int RunWindow(HINSTANCE instance, int showCommand, CommandLineRun& run) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     const Platform& platform = SystemPlatform();
     const std::string title = ApplicationTitle(platform.ProgramFileName());
-    const std::vector<std::string> arguments = Arguments();
+    std::vector<std::string> arguments;
+    try {
+        arguments = Arguments(true);
+    } catch (const TextOutsideCodePage& error) {
+        TellStarter(std::string(error.what()) + "\n", title, true, QuietLine(Arguments(false)));
+        return ExitCode::kBadCommandLine;
+    }
     const auto parsed = ParseCommandLine(arguments, SwitchStyle::Windows);
     if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
         TellStarter(error->message + "\n", title, true, error->quiet);

@@ -3,11 +3,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/RefreshRefusal.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "db/BatchInsert.h"
 #include "data/MunicipalityList.h"
 #include "fixtures/ConfigDatabase.h"
+#include "fixtures/RowHolder.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingFrontEnd.h"
@@ -108,7 +110,8 @@ TEST_F(TForm3Test, AnEmptyEdit1AsksForTheDatabase) {
 }
 
 TEST_F(TForm3Test, AConnectionThatCantOpenShowsTheServersTextAndChangesNothing) {
-    ui->Edit1.text = "/tmp/ac-nessuna-cartella/config.fdb";
+    ui->Edit1.text = ConfigDatabase::ConnectionStringFor(Where::Embedded, "/tmp/ac-nessuna-cartella/config.fdb");
+    form().IBDatabaseConfig.SetParams({"user_name=SYSDBA", "password=" + ConfigDatabase::PasswordFor(Where::Embedded)});
     ui->ClickButton1();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_TRUE(Boxes()[0].error);
@@ -143,16 +146,109 @@ TEST_F(TForm3Test, ARefusedMunicipalityCostsOnlyItsRowAndOneMessage) {
     EXPECT_EQ(database.Count("COMUNI where CODICE = 'A075'"), 1);  // the record after it
 }
 
-TEST_F(TForm3Test, AskedToCloseDuringARefreshTheWindowFinishesItFirst) {
+// The window asked to close while the first box shows (its close box, the
+// taskbar's "Chiudi finestra", the system): a refresh still running refuses
+// the close, keeps its box and goes on to its end; a refresh that is over
+// lets the window close. Old row X999 tells whether the table was refreshed.
+struct CloseCase {
+    const char* name;
+    std::vector<std::string> refused;  // CODICE values the database refuses
+    std::vector<std::string> boxes;
+    bool closesAtOnce;  // the close asked for during the first box goes ahead
+    bool refreshed;
+    long rowsNotWritten;  // by a refresh that completed
+};
+
+const CloseCase kCloseCases[] = {
+    {"DuringAMunicipalitysBoxIsRefused", {"M204"}, {"ZUNGRI", "Aggiornamento Completato"}, false, true, 1},
+    {"DuringTheCompletionBoxIsRefused", {}, {"Aggiornamento Completato"}, false, true, 0},
+    {"DuringTheErrorBoxOfAFailedRefreshGoesAhead", {"Z337"}, {"riga rifiutata"}, true, false, 0},
+    {"RefusedDuringARefreshThatThenFailsLeavesTheWindowOpen", {"M204", "Z337"}, {"ZUNGRI", "riga rifiutata"},
+     false, false, 0},
+};
+
+class CloseDuringARefreshTest : public TForm3Test, public testing::WithParamInterface<CloseCase> {};
+
+TEST_P(CloseDuringARefreshTest, TheWindowClosesOnlyWhenTheRefreshIsOver) {
+    const CloseCase& c = GetParam();
     ConfigDatabase database(Variant::RefusingTrigger);
-    database.Run("insert into RIFIUTATI values ('M204');");  // Zungri, the first row written
+    std::string sql = "insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');";
+    for (const std::string& code : c.refused) sql += "\ninsert into RIFIUTATI values ('" + code + "');";
+    database.Run(sql);
     UseDatabase(database);
-    ui->messages.whileShown = [this] { ui->CloseWindow(); };  // as when the system logs off under the box
+    bool visibleAfterTheClose = true, listAfterTheClose = false;
+    ui->messages.whileShown = [&] {
+        ui->CloseWindow();
+        visibleAfterTheClose = ui->visible;
+        listAfterTheClose = form().ListaComuni != nullptr;
+    };
     ui->ClickButton1();
-    EXPECT_THAT(ui->Texts(), ElementsAre("ZUNGRI", "Aggiornamento Completato"));
-    EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities + kForeignStates - 1));
-    EXPECT_FALSE(form().ListaComuni);
-    EXPECT_FALSE(ui->visible);
+
+    std::vector<std::string> texts = ui->Texts();
+    ASSERT_EQ(texts.size(), c.boxes.size()) << testing::PrintToString(texts);
+    for (size_t i = 0; i < texts.size(); ++i) EXPECT_THAT(texts[i], HasSubstr(c.boxes[i]));
+    EXPECT_EQ(visibleAfterTheClose, !c.closesAtOnce);
+    EXPECT_EQ(listAfterTheClose, !c.closesAtOnce);
+    const bool stillOpen = !c.closesAtOnce && !c.refreshed;
+    EXPECT_EQ(ui->visible, stillOpen);
+    EXPECT_EQ(form().ListaComuni != nullptr, stillOpen);
+    form().IBDatabaseConfig.Close();
+    if (c.refreshed) {
+        EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities + kForeignStates) - c.rowsNotWritten);
+        EXPECT_EQ(database.Count("COMUNI where CODICE = 'X999'"), 0);
+    } else {
+        EXPECT_THAT(Codes(database), ElementsAre("X999"));
+    }
+    if (stillOpen) {
+        // Nothing of the refused close is left over: the window is the user's again.
+        EXPECT_TRUE(ui->ControlsEnabled());
+        ui->CloseWindow();
+        EXPECT_FALSE(ui->visible);
+        EXPECT_FALSE(form().ListaComuni);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CloseDuringARefreshTest, testing::ValuesIn(kCloseCases), CaseName());
+
+// A path with letters the program's text lacks (on Windows, outside the ANSI
+// code page) is never opened, not even as its look-alike, which Edit1's
+// program text here names: the refresh ends in the box naming the letters.
+TEST_F(TForm3Test, AnEdit1WithLettersOutsideTheCodePageOpensNoDatabase) {
+    ConfigDatabase lookAlike;
+    lookAlike.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
+    UseDatabase(lookAlike);
+    ui->Edit1.outsideCodePage = "Il percorso contiene una lettera non ammessa: U+0141";
+    ui->ClickButton1();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_EQ(Boxes()[0].text, "Il percorso contiene una lettera non ammessa: U+0141.");
+    EXPECT_FALSE(form().IBDatabaseConfig.Connected());
+    EXPECT_TRUE(ui->visible);
+    EXPECT_TRUE(ui->ControlsEnabled());
+    EXPECT_THAT(Codes(lookAlike), ElementsAre("X999"));
+}
+
+// "..." is then the way to another path: the dialog opens in the system's
+// folder, and what is chosen there replaces Edit1; a chosen path with such
+// letters is refused in the box and leaves Edit1 as it was.
+TEST_F(TForm3Test, TheDialogOpensWhenEdit1CantBeReadAndRefusesAPathThatCant) {
+    ui->Edit1.outsideCodePage = "Il percorso contiene una lettera non ammessa: U+0141";
+    ui->OpenDialog1.answer = "C:\\Altro\\config.fdb";
+    ui->ClickSpeedButton1();
+    ASSERT_EQ(ui->OpenDialog1.initialFolders.size(), 1u);
+    EXPECT_EQ(ui->OpenDialog1.initialFolders[0], "");
+    ui->Edit1.outsideCodePage.reset();
+    EXPECT_EQ(ui->Edit1.text, "C:\\Altro\\config.fdb");
+    EXPECT_TRUE(Boxes().empty());
+
+    ui->OpenDialog1.answer = "C:\\?\\config.fdb";
+    ui->OpenDialog1.outsideCodePage = "Il percorso contiene lettere non ammesse: U+0141, U+017A";
+    ui->ClickSpeedButton1();
+    EXPECT_EQ(ui->OpenDialog1.initialFolders.back(), "C:\\Altro\\");
+    EXPECT_EQ(ui->Edit1.text, "C:\\Altro\\config.fdb");
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_EQ(Boxes()[0].text, "Il percorso contiene lettere non ammesse: U+0141, U+017A.");
 }
 
 // A table no row can be written to costs one box, not one per municipality.
@@ -211,11 +307,11 @@ TEST_F(TForm3Test, ClosingBeforeAnyRefreshReleasesTheListQuietly) {
 TEST_F(TForm3Test, ClosingDuringTheAutomaticRunsWaitStopsTheTimerAndALateTickWritesNothing) {
     ConfigDatabase database;
     database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
-    platform.osMajorVersion = 5;  // no "localhost:": the embedded engine opens the file
+    platform.osMajorVersion = 5;  // no "localhost:": without a host, the embedded engine opens the file
     platform.AddFile("C:\\Prog\\config.ini");
     platform.AddFile("C:\\Prog\\Orvanto.exe");
-    platform.AddSettingsFile("C:\\Prog\\config.ini",
-                             "[Database]\r\nFile=" + database.Path() + "\r\npwd=" + database.Password() + "\r\n");
+    platform.AddSettingsFile("C:\\Prog\\config.ini", "[Database]\r\nhost=" + database.Host() + "\r\nFile=" +
+                                                          database.Path() + "\r\npwd=" + database.Password() + "\r\n");
     ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"});
     ASSERT_TRUE(ui->Timer1.enabled);
 
@@ -287,8 +383,11 @@ TEST_P(BatchBoundaryTest, WritesEveryRowInOrderWhateverTheListsLength) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchBoundaryTest, testing::ValuesIn(kBatchCases), CaseName());
 
+// The dialog's folder is Edit1's text up to its last path delimiter or ":":
+// "\" on Windows, "/" on Linux, where "\" is a file name's character.
 struct DialogCase {
     const char* name;
+    char delimiter;
     const char* edit1;
     const char* initialFolder;
     std::optional<std::string> answer;
@@ -296,20 +395,28 @@ struct DialogCase {
 };
 
 const DialogCase kDialogCases[] = {
-    {"DefaultPath", "C:\\Prog\\Database\\Config.gdb", "C:\\Prog\\Database\\", "C:\\Altro\\config.fdb",
+    {"DefaultPath", '\\', "C:\\Prog\\Database\\Config.gdb", "C:\\Prog\\Database\\", "C:\\Altro\\config.fdb",
      "C:\\Altro\\config.fdb"},
-    {"ConnectionStringKeepsItsServerPart", "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB",
+    {"ConnectionStringKeepsItsServerPart", '\\', "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB",
      "localhost:C:\\Zorv\\Orvanto\\database\\", std::nullopt, "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB"},
-    {"DriveOnly", "D:CONFIG.GDB", "D:", std::nullopt, "D:CONFIG.GDB"},
-    {"BareFileNameHasNoFolder", "CONFIG.GDB", "", std::nullopt, "CONFIG.GDB"},
-    {"PosixPath", "/srv/db/config.fdb", "/srv/db/", "/srv/db/altro.gdb", "/srv/db/altro.gdb"},
-    {"CancelLeavesEdit1", "C:\\Prog\\x.gdb", "C:\\Prog\\", std::nullopt, "C:\\Prog\\x.gdb"},
+    {"DriveOnly", '\\', "D:CONFIG.GDB", "D:", std::nullopt, "D:CONFIG.GDB"},
+    {"BareFileNameHasNoFolder", '\\', "CONFIG.GDB", "", std::nullopt, "CONFIG.GDB"},
+    {"CancelLeavesEdit1", '\\', "C:\\Prog\\x.gdb", "C:\\Prog\\", std::nullopt, "C:\\Prog\\x.gdb"},
+    {"WindowsSplitsNotAtASlash", '\\', "C:\\Prog/db/x.gdb", "C:\\", std::nullopt, "C:\\Prog/db/x.gdb"},
+    {"WindowsSlashesOnlyHaveNoFolder", '\\', "db/x.gdb", "", std::nullopt, "db/x.gdb"},
+    {"PosixPath", '/', "/srv/db/config.fdb", "/srv/db/", "/srv/db/altro.gdb", "/srv/db/altro.gdb"},
+    {"PosixConnectionStringKeepsItsServerPart", '/', "localhost:/srv/db/config.fdb", "localhost:/srv/db/",
+     std::nullopt, "localhost:/srv/db/config.fdb"},
+    {"PosixServerOnly", '/', "srv:config.fdb", "srv:", std::nullopt, "srv:config.fdb"},
+    {"PosixSplitsNotAtABackslash", '/', "/srv/db\\x.fdb", "/srv/", std::nullopt, "/srv/db\\x.fdb"},
+    {"PosixBackslashesOnlyHaveNoFolder", '/', "db\\x.fdb", "", std::nullopt, "db\\x.fdb"},
 };
 
 class SpeedButton1Test : public TForm3Test, public testing::WithParamInterface<DialogCase> {};
 
 TEST_P(SpeedButton1Test, OpensTheDialogInEdit1sFolder) {
     const DialogCase& c = GetParam();
+    platform.pathDelimiter = c.delimiter;
     ui->Edit1.text = c.edit1;
     ui->OpenDialog1.answer = c.answer;
     ui->ClickSpeedButton1();
@@ -321,5 +428,98 @@ TEST_P(SpeedButton1Test, OpensTheDialogInEdit1sFolder) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SpeedButton1Test, testing::ValuesIn(kDialogCases), CaseName());
+
+// The column check counts characters, on a connection without a character
+// set (the server describes a column in its own, in bytes) and on one with
+// WIN1252 (the server describes text columns in that one). PREFISSO, which
+// only gets NULL, may be of any type.
+struct ColumnCase {
+    const char* name;
+    const char* connectionCharacterSet;  // "" for none
+    const char* columns;                 // COMUNI's columns
+    const char* box;                     // the check's box; nullptr: the refresh completes
+};
+
+const char* const kComuneInUtf8TooNarrow =
+    "CODICE varchar(4) not null primary key, PROVINCIA varchar(2), COMUNE varchar(30) character set UTF8,"
+    " CAP varchar(5), PREFISSO varchar(6)";
+const char* const kComuneInUtf8WideEnough =
+    "CODICE varchar(4) not null primary key, PROVINCIA varchar(2), COMUNE varchar(32) character set UTF8,"
+    " CAP varchar(5), PREFISSO varchar(6)";
+const char* const kPrefissoAsInteger =
+    "CODICE varchar(4) not null primary key, PROVINCIA varchar(2), COMUNE varchar(35), CAP varchar(5),"
+    " PREFISSO integer";
+// The box adds no "." after ")", which sorts before it.
+const char* const kTooNarrowBox =
+    "La colonna COMUNE della tabella COMUNI deve contenere almeno 32 caratteri (ne contiene 30)";
+
+const ColumnCase kColumnCases[] = {
+    {"ComuneInUtf8TooNarrow", "", kComuneInUtf8TooNarrow, kTooNarrowBox},
+    {"ComuneInUtf8TooNarrowOverWin1252", "WIN1252", kComuneInUtf8TooNarrow, kTooNarrowBox},
+    {"ComuneInUtf8WideEnough", "", kComuneInUtf8WideEnough, nullptr},
+    {"ComuneInUtf8WideEnoughOverWin1252", "WIN1252", kComuneInUtf8WideEnough, nullptr},
+    {"PrefissoAsInteger", "", kPrefissoAsInteger, nullptr},
+    {"PrefissoAsIntegerOverWin1252", "WIN1252", kPrefissoAsInteger, nullptr},
+};
+
+class ColumnCheckTest : public TForm3Test, public testing::WithParamInterface<ColumnCase> {};
+
+TEST_P(ColumnCheckTest, CountsCharactersAndTakesPrefissoOfAnyType) {
+    const ColumnCase& c = GetParam();
+    ConfigDatabase database;
+    database.Run(std::string("drop table COMUNI;\ncommit;\ncreate table COMUNI (") + c.columns +
+                 ");\ncommit;\ninsert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
+    UseDatabase(database);
+    if (*c.connectionCharacterSet) {
+        std::vector<std::string> params = database.Params();
+        params.push_back(std::string("lc_ctype=") + c.connectionCharacterSet);
+        form().IBDatabaseConfig.SetParams(params);
+    }
+    form().ListaComuni->clear();  // the foreign states alone: the check is what is tried here
+    ui->ClickButton1();
+    form().IBDatabaseConfig.Close();
+    if (c.box) {
+        ASSERT_EQ(Boxes().size(), 1u);
+        EXPECT_TRUE(Boxes()[0].error);
+        EXPECT_EQ(Boxes()[0].text, c.box);
+        EXPECT_THAT(Codes(database), ElementsAre("X999"));
+    } else {
+        EXPECT_THAT(ui->Texts(), ElementsAre("Aggiornamento Completato"));
+        EXPECT_EQ(database.Count(), static_cast<long>(kForeignStates));
+        EXPECT_EQ(*database.Query("select COMUNE from COMUNI where CODICE = 'Z211'").at(0).at(0), "CIPRO");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ColumnCheckTest, testing::ValuesIn(kColumnCases), CaseName());
+
+TEST_F(TForm3Test, ADatabaseWithoutComuniEndsInOneBoxSayingSo) {
+    ConfigDatabase database;
+    database.Run("drop table COMUNI;");
+    UseDatabase(database);
+    ui->ClickButton1();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_EQ(Boxes()[0].text, "Il database non ha la tabella COMUNI.");
+    EXPECT_TRUE(ui->visible);
+}
+
+// The refusals that leave every table as it was are told apart from other
+// errors by their type, whatever their text.
+TEST_F(TForm3Test, ARefreshHeldOffOrRefusedForCascadesRaisesItsOwnType) {
+    ConfigDatabase database;
+    database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
+    UseDatabase(database);
+    {
+        RowHolder holder(database.ConnectionString(), database.Params(), "delete from COMUNI");
+        EXPECT_THROW(form().RunUpdate(), ComuniUpdateInProgress);
+    }
+    form().IBDatabaseConfig.Close();
+    database.Run("create table CLIENTI (ID integer, COMUNE varchar(4) references COMUNI (CODICE) on delete cascade);\n"
+                 "commit;\ninsert into CLIENTI values (1, 'X999');");
+    EXPECT_THROW(form().RunUpdate(), ComuniReferencedByCascade);
+    form().IBDatabaseConfig.Close();
+    EXPECT_THAT(Codes(database), ElementsAre("X999"));
+    EXPECT_EQ(database.Count("CLIENTI"), 1);
+}
 
 }  // namespace

@@ -122,4 +122,35 @@ TEST_P(DataSetTest, ClosingDropsTheRowBeingAppended) {
 
 INSTANTIATE_TEST_SUITE_P(Where, DataSetTest, testing::Values(Where::Embedded, Where::Server), WhereName);
 
+// A text column's length in characters, whatever its character set and the
+// connection's: the server describes a column in bytes, in the column's own
+// character set or, with a connection character set, in that one.
+TEST(ColumnCharactersTest, AreTheDeclaredLengthWhateverTheCharacterSets) {
+    ConfigDatabase fixture;
+    fixture.Run("create table FORME (N varchar(30), U varchar(30) character set UTF8,"
+                " K char(4) character set UTF8 collate UNICODE_CI, F varchar(3) character set UNICODE_FSS,"
+                " O varchar(10) character set OCTETS, W varchar(7) character set WIN1252 collate PXW_INTL,"
+                " G varchar(6) character set GB18030, S varchar(5) character set SJIS_0208);");
+    const std::vector<unsigned> declared = {30, 30, 4, 3, 10, 7, 6, 5};
+    for (const char* connection : {"", "WIN1252", "UTF8"}) {
+        SCOPED_TRACE(std::string("connection character set: ") + connection);
+        db::Database database;
+        db::Transaction transaction{database};
+        db::DataSet forme{database, transaction};
+        database.SetDatabaseName(fixture.ConnectionString());
+        std::vector<std::string> params = fixture.Params();
+        if (*connection) params.push_back(std::string("lc_ctype=") + connection);
+        database.SetParams(params);
+        database.Open();
+        forme.SelectSQL = {"select * from FORME"};
+        forme.Open();
+        std::vector<unsigned> characters;
+        for (const auto& column : forme.Columns()) {
+            EXPECT_TRUE(column.IsText()) << column.name;
+            characters.push_back(column.Characters());
+        }
+        EXPECT_EQ(characters, declared);
+    }
+}
+
 }  // namespace

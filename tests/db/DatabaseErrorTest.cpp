@@ -77,7 +77,7 @@ const ErrorCase kCases[] = {
      true},
     {"UnknownColumnInTheInsert", Variant::MissingComune, nullptr, false,
      [](Connection& c) { OpenAndPost(c, {{"CODICE", "H501"}}); }, true},
-    {"NoInsertRight", Variant::Standard, "grant select on COMUNI to NESSUNO;", true,
+    {"NoInsertRight", Variant::Standard, "grant select on COMUNI to LETTORE;", true,
      [](Connection& c) { OpenAndPost(c, {{"CODICE", "H501"}}); }, true},
     {"ReadOnlyDatabase", Variant::Standard, nullptr, false,
      [](Connection& c) { OpenAndPost(c, {{"CODICE", "H501"}}); }, true},
@@ -93,8 +93,7 @@ TEST_P(DatabaseErrorScope, TellsAStatementThatCanNeverWorkFromARefusedRow) {
         const std::string command = "gfix -mode read_only -user SYSDBA '" + fixture.Path() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
-    Connection connection(fixture, c.otherUser ? std::vector<std::string>{"user_name=NESSUNO", "password=x"}
-                                               : fixture.Params());
+    Connection connection(fixture, c.otherUser ? fixture.ParamsOf("LETTORE") : fixture.Params());
     try {
         c.act(connection);
         FAIL() << "no error";

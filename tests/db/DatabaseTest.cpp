@@ -41,7 +41,7 @@ std::vector<std::string> UnknownUser(const ConfigDatabase& fixture) {
 }
 std::vector<std::string> UnknownParameter(const ConfigDatabase& fixture) {
     auto params = fixture.Params();
-    params.push_back("lc_ctype=UTF8");
+    params.push_back("num_buffers=75");
     return params;
 }
 
@@ -49,7 +49,7 @@ const OpenCase kOpenCases[] = {
     {"GoodPathUserPassword", GoodName, GoodParams, nullptr},
     {"GoodWithRole", GoodName, WithRole, nullptr},
     {"MissingFile", MissingFile, GoodParams, "I/O error"},
-    {"UnknownParameterName", GoodName, UnknownParameter, "lc_ctype"},
+    {"UnknownParameterName", GoodName, UnknownParameter, "num_buffers"},
 };
 
 // Login checks happen only on the server: the embedded engine trusts its process.
@@ -138,8 +138,8 @@ TEST(DatabaseOpenErrorText, AVeryLongNameKeepsTheNameAndTheLinesAfterIt) {
     while (name.size() < 2996) name += (name.size() % 100 == 0) ? '/' : 'c';
     name += ".fdb";
     db::Database database;
-    database.SetDatabaseName(name);
-    database.SetParams({"user_name=SYSDBA", "password=masterkey"});
+    database.SetDatabaseName(ConfigDatabase::ConnectionStringFor(Where::Embedded, name));
+    database.SetParams({"user_name=SYSDBA", "password=" + ConfigDatabase::PasswordFor(Where::Embedded)});
     try {
         database.Open();
         FAIL() << "opened";

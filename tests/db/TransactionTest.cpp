@@ -5,8 +5,10 @@
 
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/Select.h"
 #include "db/Statement.h"
 #include "fixtures/ConfigDatabase.h"
+#include "support/CaseName.h"
 
 namespace {
 
@@ -101,6 +103,103 @@ TEST_F(TransactionTest, CallsOutOfOrderAreUsageErrors) {
     EXPECT_THROW(transaction.Start(), db::UsageError);
     transaction.Commit();
     EXPECT_THROW(transaction.CommitRetaining(), db::UsageError);
+}
+
+// ---- Tables reserved for protected write ----
+
+// Another connection of the program's own layer to the fixture's database.
+struct OtherConnection {
+    // `waits`: as on a server with a lock time-out; otherwise a lock held is an error at once.
+    explicit OtherConnection(const ConfigDatabase& fixture, bool waits = true) {
+        database.SetDatabaseName(fixture.ConnectionString());
+        database.SetParams(fixture.Params());
+        if (!waits) database.LimitCapabilities({true, false});
+        database.Open();
+    }
+    db::Database database;
+    db::Transaction transaction{database};
+};
+
+// What holds COMUNI when another transaction tries to reserve it.
+struct HolderCase {
+    const char* name;
+    bool reserves;    // the holder reserved the table itself
+    const char* sql;  // what the holder changed and has not committed, or nullptr
+};
+
+const HolderCase kHolderCases[] = {
+    {"AnotherReservation", true, nullptr},
+    {"AnUncommittedInsert", false, "insert into COMUNI (CODICE, COMUNE) values ('A074', 'AGLIE''')"},
+    {"AnUncommittedUpdate", false, "update COMUNI set COMUNE = 'ROMA CAPITALE' where CODICE = 'H501'"},
+};
+
+class ReservationTest : public TransactionTest, public testing::WithParamInterface<HolderCase> {};
+
+// The reservation is turned away at once, though the server knows a lock
+// time-out, and is granted once the holder has ended.
+TEST_P(ReservationTest, AHeldTableTurnsTheReservationAwayAtOnceUntilTheHolderEnds) {
+    InsertRoma();
+    transaction.Commit();
+    if (GetParam().reserves) transaction.ReserveForProtectedWrite("COMUNI");
+    transaction.Start();
+    if (GetParam().sql) Execute(GetParam().sql);
+
+    OtherConnection other(fixture);
+    other.transaction.ReserveForProtectedWrite("COMUNI");
+    try {
+        other.transaction.Start();
+        FAIL() << "reserved a table another transaction holds";
+    } catch (const db::DatabaseError& error) {
+        EXPECT_TRUE(error.LockConflict());
+        EXPECT_THAT(error.what(), testing::HasSubstr("lock conflict on no wait transaction"));
+    }
+    EXPECT_FALSE(other.transaction.Active());
+
+    transaction.Rollback();
+    other.transaction.Start();
+    EXPECT_TRUE(other.transaction.Active());
+}
+
+INSTANTIATE_TEST_SUITE_P(Holders, ReservationTest, testing::ValuesIn(kHolderCases), CaseName());
+
+TEST_F(TransactionTest, OthersReadAReservedTableButCantWriteIt) {
+    InsertRoma();
+    transaction.Commit();
+    transaction.ReserveForProtectedWrite("COMUNI");
+    transaction.Start();
+    Execute("delete from COMUNI");
+
+    OtherConnection reader(fixture);
+    reader.transaction.Start();
+    EXPECT_EQ(db::SelectOneRow(reader.database, reader.transaction, "select COMUNE from COMUNI", 1,
+                               db::Database::kSqlDialect),
+              db::TextRow{"ROMA"});
+
+    OtherConnection writer(fixture, false);
+    writer.transaction.Start();
+    try {
+        ::Execute(writer.database, writer.transaction, "insert into COMUNI (CODICE, COMUNE) values ('A074', 'AGLIE''')");
+        FAIL() << "wrote into a table another transaction reserved";
+    } catch (const db::DatabaseError& error) {
+        EXPECT_TRUE(error.LockConflict());
+    }
+    writer.transaction.Rollback();
+    transaction.Commit();
+    EXPECT_EQ(fixture.Count(), 0);
+}
+
+TEST_F(TransactionTest, ReservingATableTheDatabaseLacksIsRefusedNamingIt) {
+    transaction.Commit();
+    transaction.ReserveForProtectedWrite("NESSUNA");
+    try {
+        transaction.Start();
+        FAIL() << "reserved a table that doesn't exist";
+    } catch (const db::DatabaseError& error) {
+        EXPECT_TRUE(error.ReservedTableUnknown());
+        EXPECT_FALSE(error.LockConflict());
+        EXPECT_THAT(error.what(), testing::HasSubstr("NESSUNA"));
+    }
+    EXPECT_FALSE(transaction.Active());
 }
 
 }  // namespace

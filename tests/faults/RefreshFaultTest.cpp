@@ -43,6 +43,8 @@ using testing::Not;
 namespace {
 
 const std::string kTitle = "Aggiornacomuni";
+// What a refresh that meets another update of the table shows.
+const std::string kUpdateInProgress = "Un altro aggiornamento della tabella COMUNI risulta in corso: riprovare al suo termine.";
 const TListaComuni kList = ReadMunicipalityList(EmbeddedComuni());
 const int kMunicipalities = static_cast<int>(kList.size());
 constexpr int kWatchdogSeconds = 120;
@@ -305,7 +307,8 @@ public:
             if (end == std::string::npos) end = output.size();
             std::string line = output.substr(start, end - start);
             line.erase(line.find_last_not_of(" \r") + 1);
-            if (!line.empty()) rows.push_back(line);
+            // isql's own notes (a database of another SQL dialect) aren't rows.
+            if (!line.empty() && line.rfind("WARNING:", 0) != 0) rows.push_back(line);
             start = end + 1;
         }
         std::sort(rows.begin(), rows.end());
@@ -344,6 +347,21 @@ public:
         EXPECT_FALSE(Boxes().back().error);
         EXPECT_EQ(Boxes().back().text, "Aggiornamento Completato");
         EXPECT_FALSE(ui->visible);
+    }
+
+    // Waits, up to about 30 s, until the server has let go of every connection
+    // but the one asking: a connection cut on the way holds the table until
+    // the server sees it gone and rolls its work back. True when it has.
+    bool WaitUntilTheServerDropsOtherConnections() const {
+        for (int look = 0; look < 300; ++look) {
+            const std::string output = server->Isql(
+                databasePath,
+                "SET HEADING OFF;\nSELECT COUNT(*) FROM MON$ATTACHMENTS\n"
+                "WHERE MON$SYSTEM_FLAG = 0 AND MON$ATTACHMENT_ID <> CURRENT_CONNECTION;");
+            if (std::atol(output.c_str()) == 0) return true;  // skips isql's leading blanks
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return false;
     }
 
     void ExpectNewContent() {
@@ -436,7 +454,10 @@ TEST_F(RefreshFaultTest, AConnectionCutAmongTheMunicipalitiesKeepsTheOldRowsAndT
     EXPECT_TRUE(ControlsEnabled());
     EXPECT_EQ(Rows(), kOldRows);
 
-    Refresh();  // the network is back
+    // The network is back, and the server has rolled the cut refresh back
+    // (until then the next click meets it still holding COMUNI).
+    ASSERT_TRUE(WaitUntilTheServerDropsOtherConnections());
+    Refresh();
     ExpectCompleted();
     ExpectNewContent();
 }
@@ -495,20 +516,22 @@ const RefusalCase kRefusalCases[] = {
          return true;
      },
      "riga rifiutata"},
+    // An application's changes of COMUNI not yet committed keep the refresh
+    // from reserving the table: it ends at once, before deleting anything.
     {"OldRowLockedByAnotherTransaction",
      [](RefreshFaultTest& test, std::string&) {
          test.holder = std::make_unique<RowHolder>(test.Connection(), test.Params(),
                                                    "UPDATE COMUNI SET COMUNE = 'TENUTO' WHERE CODICE = 'X002'");
          return true;
      },
-     "update conflicts with concurrent update"},
+     kUpdateInProgress.c_str()},
     {"ForeignStateCodeTakenByAnotherTransaction",
      [](RefreshFaultTest& test, std::string&) {
          test.holder = std::make_unique<RowHolder>(test.Connection(), test.Params(),
                                                    "INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('Z200', 'ALTRO')");
          return true;
      },
-     "'Z200'"},
+     kUpdateInProgress.c_str()},
 };
 
 class RefusedRefreshTest : public RefreshFaultTest, public testing::WithParamInterface<RefusalCase> {};
@@ -556,6 +579,17 @@ const ShapeCase kShapeCases[] = {
      "CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(20),"
      " CAP VARCHAR(5), PREFISSO VARCHAR(6));\nCOMMIT;\nINSERT INTO COMUNI VALUES ('X001', 'AA', 'VECCHIO', '00001', NULL);\n",
      nullptr, "La colonna COMUNE della tabella COMUNI deve contenere almeno 32 caratteri (ne contiene 20)"},
+    // Lengths count characters, not the bytes a character set may take for one (4 in UTF8, 3 in UNICODE_FSS).
+    {"ComuneInUtf8TooNarrowForTheForeignStates",
+     "CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),"
+     " COMUNE VARCHAR(30) CHARACTER SET UTF8, CAP VARCHAR(5), PREFISSO VARCHAR(6));\nCOMMIT;\n"
+     "INSERT INTO COMUNI VALUES ('X001', 'AA', 'VECCHIO', '00001', NULL);\n",
+     nullptr, "La colonna COMUNE della tabella COMUNI deve contenere almeno 32 caratteri (ne contiene 30)"},
+    {"CodiceInUnicodeFssTooNarrow",
+     "CREATE TABLE COMUNI (CODICE VARCHAR(3) CHARACTER SET UNICODE_FSS NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),"
+     " COMUNE VARCHAR(35), CAP VARCHAR(5), PREFISSO VARCHAR(6));\nCOMMIT;\n"
+     "INSERT INTO COMUNI VALUES ('X01', 'AA', 'VECCHIO', '00001', NULL);\n",
+     nullptr, "La colonna CODICE della tabella COMUNI deve contenere almeno 4 caratteri (ne contiene 3)"},
 };
 
 class UnfillableTableTest : public RefreshFaultTest, public testing::WithParamInterface<ShapeCase> {};
@@ -574,6 +608,39 @@ TEST_P(UnfillableTableTest, EndsInOneBoxWithTheReasonAndKeepsTheOldRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, UnfillableTableTest, testing::ValuesIn(kShapeCases), CaseName());
+
+// PREFISSO only ever gets NULL, which a column of any type takes: the refresh
+// writes the whole new content whatever its type.
+struct PrefissoCase {
+    const char* name;
+    const char* type;
+};
+
+const PrefissoCase kPrefissoCases[] = {
+    {"Integer", "INTEGER"},
+    {"Numeric", "NUMERIC(9,2)"},
+    {"Date", "DATE"},
+    {"TextBlob", "BLOB SUB_TYPE 1"},
+};
+
+class PrefissoOfAnyTypeTest : public RefreshFaultTest, public testing::WithParamInterface<PrefissoCase> {};
+
+TEST_P(PrefissoOfAnyTypeTest, TakesTheWholeNewContent) {
+    CreateDatabase(server->Folder() + "/prefisso.fdb",
+                   (std::string("CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),"
+                                " COMUNE VARCHAR(35), CAP VARCHAR(5), PREFISSO ") +
+                    GetParam().type + ");\nCOMMIT;\nINSERT INTO COMUNI VALUES ('X001', 'AA', 'VECCHIO', '00001', NULL);\n")
+                       .c_str());
+    UseDatabase(databasePath);
+    Refresh();
+    ExpectCompleted();
+    EXPECT_EQ(ui->Texts().size(), 1u);
+    ExpectNewContent();
+    EXPECT_THAT(server->Isql(databasePath, "SET HEADING OFF;\nSELECT COUNT(*) FROM COMUNI WHERE PREFISSO IS NOT NULL;"),
+                testing::MatchesRegex("\\s*0\\s*"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, PrefissoOfAnyTypeTest, testing::ValuesIn(kPrefissoCases), CaseName());
 
 // ---- Faults that refuse rows one by one ----
 
@@ -719,5 +786,212 @@ TEST_F(RefreshFaultTest, AVeryLongDatabaseNameKeepsTheWholeErrorText) {
     EXPECT_THAT(Boxes()[0].text, HasSubstr("I/O error during \"open\" operation for file \"" + longPath.substr(0, 2000)));
     EXPECT_THAT(Boxes()[0].text, HasSubstr("\"\n-Error while trying to open file\n-No such file or directory."));
 }
+
+// ---- Two refreshes of one table at once ----
+
+// Another copy of the program, on a connection of its own, refreshes the same
+// table while this window's refresh is in flight: it ends at once in one box,
+// and the first refresh writes exactly the new content.
+enum class Meanwhile { AmongTheMunicipalities, AmongTheForeignStates, UnderAMunicipalityBox };
+
+struct SecondCopyCase {
+    const char* name;
+    bool oldRows;  // the table holds the three old rows, or none
+    Meanwhile moment;
+};
+
+const SecondCopyCase kSecondCopyCases[] = {
+    {"EmptyTableAmongTheMunicipalities", false, Meanwhile::AmongTheMunicipalities},
+    {"OldRowsAmongTheMunicipalities", true, Meanwhile::AmongTheMunicipalities},
+    {"EmptyTableAmongTheForeignStates", false, Meanwhile::AmongTheForeignStates},
+    {"OldRowsAmongTheForeignStates", true, Meanwhile::AmongTheForeignStates},
+    {"EmptyTableUnderAMunicipalityBox", false, Meanwhile::UnderAMunicipalityBox},
+    {"OldRowsUnderAMunicipalityBox", true, Meanwhile::UnderAMunicipalityBox},
+};
+
+class SecondCopyTest : public RefreshFaultTest {
+public:
+    // The other copy's window, pointed at the same database with the same login.
+    std::unique_ptr<RecordingFrontEnd> OtherCopy() {
+        auto other = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"});
+        other->Edit1.text = Connection();
+        other->form().IBDatabaseConfig.SetParams(Params());
+        return other;
+    }
+
+    // Only the one box, and the window as it was.
+    static void ExpectTurnedAway(const RecordingFrontEnd& window, const std::string& connection) {
+        ASSERT_EQ(window.messages.boxes.size(), 1u);
+        EXPECT_TRUE(window.messages.boxes[0].error);
+        EXPECT_EQ(window.messages.boxes[0].title, kTitle);
+        EXPECT_EQ(window.messages.boxes[0].text, kUpdateInProgress);
+        EXPECT_TRUE(window.visible);
+        EXPECT_TRUE(window.ControlsEnabled());
+        EXPECT_EQ(window.Edit1.text, connection);
+    }
+};
+
+class SecondCopyMeanwhileTest : public SecondCopyTest, public testing::WithParamInterface<SecondCopyCase> {};
+
+TEST_P(SecondCopyMeanwhileTest, EndsAtOnceInOneBoxAndLeavesTheFirstOnesWorkWhole) {
+    const SecondCopyCase& c = GetParam();
+    if (!c.oldRows) Run("DELETE FROM COMUNI;");
+    std::vector<std::string> expected = NewContent();
+    const auto second = OtherCopy();
+    int secondRuns = 0;
+    const auto startSecond = [&] {
+        ++secondRuns;
+        second->ClickButton1();
+    };
+    switch (c.moment) {
+        case Meanwhile::AmongTheMunicipalities:
+            WhenProgressReaches(kMunicipalities / 2, startSecond);
+            break;
+        case Meanwhile::AmongTheForeignStates:
+            WhenProgressReaches(kMunicipalities + 100, startSecond);
+            break;
+        case Meanwhile::UnderAMunicipalityBox:
+            // ROMA, refused by a trigger, in the middle of the list.
+            Run(std::string(ConfigDatabase::kRefusingTriggerSql) + "INSERT INTO RIFIUTATI VALUES ('H501');");
+            ui->messages.whileShown = startSecond;
+            expected.erase(std::find_if(expected.begin(), expected.end(),
+                                        [](const std::string& row) { return row.rfind("H501|", 0) == 0; }));
+            break;
+    }
+    Refresh();
+
+    EXPECT_EQ(secondRuns, 1);
+    ExpectTurnedAway(*second, Connection());
+    ExpectCompleted();
+    EXPECT_EQ(ui->Errors(), 0u);
+    const auto rows = Rows();
+    EXPECT_TRUE(rows == expected) << FirstDifference(rows, expected);
+
+    // Once the first has ended, the other copy's next click refreshes.
+    second->ClickButton1();
+    EXPECT_EQ(second->messages.boxes.back().text, "Aggiornamento Completato");
+    EXPECT_FALSE(second->visible);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, SecondCopyMeanwhileTest, testing::ValuesIn(kSecondCopyCases), CaseName());
+
+// The table is held only while a refresh runs: a copy started while the first
+// shows its completion box (its work committed) refreshes too.
+TEST_F(SecondCopyTest, ACopyStartedAfterTheFirstCommittedRefreshesToo) {
+    const auto second = OtherCopy();
+    ui->messages.whileShown = [&] { second->ClickButton1(); };
+    Refresh();
+    ExpectCompleted();
+    EXPECT_THAT(second->Texts(), ElementsAre("Aggiornamento Completato"));
+    ExpectNewContent();
+}
+
+// ---- Tables whose rows the deletion would take along ----
+
+// Another table refers to COMUNI. Where its foreign key's delete rule would
+// delete or change its rows (CASCADE, SET NULL, SET DEFAULT) and rows refer,
+// the refresh ends at once in one box naming the table and the rows, and
+// nothing changes in any table; without referring rows it goes on. A plain
+// key makes the server refuse the deletion.
+struct ReferenceCase {
+    const char* name;
+    bool dialect3;        // the database turned to SQL dialect 3 first, for names that need quotes
+    const char* schema;   // the referring tables and their rows
+    const char* select;   // what the referring tables hold, as isql shows it
+    const char* box;      // the one box's whole text; nullptr: the refresh completes
+    const char* serverBox;  // or a part of the server's error text
+};
+
+const ReferenceCase kReferenceCases[] = {
+    {"CascadeWithAReferringRow", false,
+     "CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY,"
+     " COMUNE VARCHAR(4) REFERENCES COMUNI (CODICE) ON DELETE CASCADE);\nCOMMIT;\n"
+     "INSERT INTO CLIENTI VALUES (1, 'X002');\n",
+     "SELECT * FROM CLIENTI ORDER BY ID;",
+     "La tabella CLIENTI ha 1 riga collegata alla tabella COMUNI: l'aggiornamento la cancellerebbe.", nullptr},
+    {"SetNullWithReferringRows", false,
+     "CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY,"
+     " COMUNE VARCHAR(4) REFERENCES COMUNI (CODICE) ON DELETE SET NULL);\nCOMMIT;\n"
+     "INSERT INTO CLIENTI VALUES (1, 'X001');\nINSERT INTO CLIENTI VALUES (2, 'X003');\n"
+     "INSERT INTO CLIENTI VALUES (3, NULL);\n",
+     "SELECT * FROM CLIENTI ORDER BY ID;",
+     "La tabella CLIENTI ha 2 righe collegate alla tabella COMUNI: l'aggiornamento le modificherebbe.", nullptr},
+    {"SetDefaultWithAReferringRow", false,
+     "CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY,"
+     " COMUNE VARCHAR(4) DEFAULT 'X003' REFERENCES COMUNI (CODICE) ON DELETE SET DEFAULT);\nCOMMIT;\n"
+     "INSERT INTO CLIENTI VALUES (1, 'X001');\n",
+     "SELECT * FROM CLIENTI ORDER BY ID;",
+     "La tabella CLIENTI ha 1 riga collegata alla tabella COMUNI: l'aggiornamento la modificherebbe.", nullptr},
+    // A row counts once, whichever of its keys refers.
+    {"TwoKeysOfOneTable", false,
+     "CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY,"
+     " NASCITA VARCHAR(4) REFERENCES COMUNI (CODICE) ON DELETE CASCADE,"
+     " RESIDENZA VARCHAR(4) REFERENCES COMUNI (CODICE) ON DELETE SET NULL);\nCOMMIT;\n"
+     "INSERT INTO CLIENTI VALUES (1, 'X001', 'X001');\nINSERT INTO CLIENTI VALUES (2, NULL, 'X002');\n"
+     "INSERT INTO CLIENTI VALUES (3, NULL, NULL);\n",
+     "SELECT * FROM CLIENTI ORDER BY ID;",
+     "La tabella CLIENTI ha 2 righe collegate alla tabella COMUNI: l'aggiornamento le cancellerebbe o modificherebbe.",
+     nullptr},
+    {"TwoTables", false,
+     "CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY,"
+     " COMUNE VARCHAR(4) REFERENCES COMUNI (CODICE) ON DELETE CASCADE);\n"
+     "CREATE TABLE FORNITORI (ID INTEGER NOT NULL PRIMARY KEY,"
+     " COMUNE VARCHAR(4) REFERENCES COMUNI (CODICE) ON DELETE SET NULL);\nCOMMIT;\n"
+     "INSERT INTO CLIENTI VALUES (1, 'X001');\n"
+     "INSERT INTO FORNITORI VALUES (1, 'X001');\nINSERT INTO FORNITORI VALUES (2, 'X002');\n",
+     "SELECT * FROM CLIENTI ORDER BY ID;\nSELECT * FROM FORNITORI ORDER BY ID;",
+     "La tabella CLIENTI ha 1 riga collegata alla tabella COMUNI: l'aggiornamento la cancellerebbe.\n"
+     "La tabella FORNITORI ha 2 righe collegate alla tabella COMUNI: l'aggiornamento le modificherebbe.",
+     nullptr},
+    // A key of two columns refers only where both are set.
+    {"KeyOfTwoColumns", false,
+     "ALTER TABLE COMUNI ADD CONSTRAINT COMUNI_PROVINCIA UNIQUE (PROVINCIA, CODICE);\n"
+     "CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(4),"
+     " FOREIGN KEY (PROVINCIA, COMUNE) REFERENCES COMUNI (PROVINCIA, CODICE) ON DELETE CASCADE);\nCOMMIT;\n"
+     "INSERT INTO CLIENTI VALUES (1, 'AA', 'X001');\nINSERT INTO CLIENTI VALUES (2, 'BB', NULL);\n",
+     "SELECT * FROM CLIENTI ORDER BY ID;",
+     "La tabella CLIENTI ha 1 riga collegata alla tabella COMUNI: l'aggiornamento la cancellerebbe.", nullptr},
+    // Names that need quotes, one holding a quote: counted as they are, never pasted bare.
+    {"NamesThatNeedQuotes", true,
+     "SET SQL DIALECT 3;\n"
+     "CREATE TABLE \"Clienti \"\"vip\"\"\" (ID INTEGER NOT NULL PRIMARY KEY,"
+     " \"comune di nascita\" VARCHAR(4) REFERENCES COMUNI (CODICE) ON DELETE CASCADE);\nCOMMIT;\n"
+     "INSERT INTO \"Clienti \"\"vip\"\"\" VALUES (1, 'X003');\nINSERT INTO \"Clienti \"\"vip\"\"\" VALUES (2, NULL);\n",
+     "SET SQL DIALECT 3;\nSELECT * FROM \"Clienti \"\"vip\"\"\" ORDER BY ID;",
+     "La tabella Clienti \"vip\" ha 1 riga collegata alla tabella COMUNI: l'aggiornamento la cancellerebbe.", nullptr},
+    {"CascadeWithoutReferringRows", false,
+     "CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY,"
+     " COMUNE VARCHAR(4) REFERENCES COMUNI (CODICE) ON DELETE CASCADE);\nCOMMIT;\n"
+     "INSERT INTO CLIENTI VALUES (1, NULL);\n",
+     "SELECT * FROM CLIENTI ORDER BY ID;", nullptr, nullptr},
+    {"PlainForeignKey", false,
+     "CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY, COMUNE VARCHAR(4) REFERENCES COMUNI (CODICE));\n"
+     "COMMIT;\nINSERT INTO CLIENTI VALUES (1, 'X002');\n",
+     "SELECT * FROM CLIENTI ORDER BY ID;", nullptr, "violation of FOREIGN KEY constraint"},
+};
+
+class ReferringTableTest : public RefreshFaultTest, public testing::WithParamInterface<ReferenceCase> {};
+
+TEST_P(ReferringTableTest, LosesNoRowOfAnotherTableUntold) {
+    const ReferenceCase& c = GetParam();
+    if (c.dialect3) server->Gfix(databasePath, "-sql_dialect 3");
+    Run(c.schema);
+    const std::string referring = server->Isql(databasePath, c.select);
+    Refresh();
+    if (c.box || c.serverBox) {
+        ExpectFailure(c.box ? c.box : c.serverBox);
+        if (c.box) {
+            EXPECT_EQ(Boxes()[0].text, c.box);
+        }
+        EXPECT_EQ(Rows(), kOldRows);
+    } else {
+        ExpectCompleted();
+        EXPECT_EQ(ui->Texts().size(), 1u);
+        ExpectNewContent();
+    }
+    EXPECT_EQ(server->Isql(databasePath, c.select), referring);
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, ReferringTableTest, testing::ValuesIn(kReferenceCases), CaseName());
 
 }  // namespace

@@ -3,6 +3,13 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/TextOutsideCodePage.h"
+
+std::string RecordingFrontEnd::Edit::Text() const {
+    if (outsideCodePage) throw TextOutsideCodePage(*outsideCodePage);
+    return text;
+}
+
 void RecordingFrontEnd::Boxes::ShowMessage(const std::string& title, const std::string& text) {
     boxes.push_back({false, title, text});
     if (whileShown) std::exchange(whileShown, nullptr)();
@@ -17,6 +24,7 @@ std::optional<std::string> RecordingFrontEnd::Dialog::PickFile(const std::string
                                                                const std::string& dialogFilter) {
     initialFolders.push_back(initialFolder);
     filter = dialogFilter;
+    if (answer && outsideCodePage) throw TextOutsideCodePage(*outsideCodePage);
     return answer;
 }
 
@@ -49,8 +57,7 @@ bool RecordingFrontEnd::FireTimer() {
 }
 
 void RecordingFrontEnd::Close() {
-    form_->Handle(&TForm3::FormCloseQuery);
-    visible = false;
+    if (form_->CloseQuery()) visible = false;
 }
 
 std::vector<std::string> RecordingFrontEnd::Texts() const {

@@ -22,7 +22,14 @@ public:
         std::string text;
     };
 
-    using Edit = MemoryEdit;
+    class Edit : public MemoryEdit {
+    public:
+        // Set: the box holds letters the program's text lacks, and reading it
+        // raises TextOutsideCodePage with this message.
+        std::optional<std::string> outsideCodePage;
+        std::string Text() const override;
+    };
+
     using Button = MemoryButton;
     // onPosition runs at every change of position, as a fault test's moment.
     using Progress = MemoryProgress;
@@ -40,6 +47,8 @@ public:
     class Dialog : public FileDialog {
     public:
         std::optional<std::string> answer;  // nothing: the user cancels
+        // Set: the chosen path holds letters the program's text lacks (as Edit::outsideCodePage).
+        std::optional<std::string> outsideCodePage;
         std::vector<std::string> initialFolders;
         std::string filter;
         std::optional<std::string> PickFile(const std::string& initialFolder, const std::string& dialogFilter) override;

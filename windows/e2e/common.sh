@@ -90,6 +90,23 @@ click_client() {
   xdotool mousemove --window "$id" $(( border + $1 )) $(( HEIGHT - client_height - border + $2 )) click 1
 }
 
+# Clicks "..." (at 379, 24, 22 x 21: its middle) and waits for the file
+# dialog, Wine's own, in English or Italian; sets `dialog` to what it shows and
+# `dialog_title` to its title.
+open_dialog() {
+  click_client 390 34
+  for _ in $(seq 300); do
+    for title in Open Apri; do
+      if dialog=$(window_text "$title"); then
+        dialog_title=$title
+        return 0
+      fi
+    done
+    sleep 0.1
+  done
+  fail "\"...\" opened no file dialog"
+}
+
 # Waits up to $1 seconds for the program to end; fails when it doesn't.
 wait_exit() {
   for _ in $(seq $(( $1 * 10 ))); do

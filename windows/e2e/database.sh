@@ -15,23 +15,11 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/common.sh"
-
 source "$here/server.sh"
-
-# Waits for the next box, prints its text and answers it.
-next_box() {
-  local box
-  box=$(expect_window "$BOX_TITLE" "${1:-120}" "no box within ${1:-120} s")
-  answer_box
-  box_text "$box"
-}
 
 # 1. The automatic run.
 database=$(new_database automatic "INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('X999', 'VECCHIO');")
-install_with_client "$WORK/Orvanto"
-: >"$WORK/Orvanto/Orvanto.exe"
-printf '[Database]\r\nhost=%s\r\nFile=%s\r\nuser=SYSDBA\r\npwd=%s\r\n' "$endpoint" "$WORK/data/automatic.fdb" "$password" \
-  >"$WORK/Orvanto/config.ini"
+install_orvanto "$WORK/Orvanto" automatic
 start_program "$WORK/Orvanto"
 text=$(next_box)
 [ "$text" = "Aggiornamento Completato" ] || fail "the automatic run ended in \"$text\""
@@ -62,8 +50,7 @@ rows=$(query "$database" "select count(*) from COMUNI")
 # 3. The automatic run again, with a refused foreign state (Z337): one error box, the old rows kept.
 database=$(new_database foreign "INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('X999', 'VECCHIO');
 INSERT INTO RIFIUTATI VALUES ('Z337');")
-printf '[Database]\r\nhost=%s\r\nFile=%s\r\nuser=SYSDBA\r\npwd=%s\r\n' "$endpoint" "$WORK/data/foreign.fdb" "$password" \
-  >"$WORK/Orvanto/config.ini"
+orvanto_settings "$WORK/Orvanto" foreign
 start_program "$WORK/Orvanto"
 text=$(next_box)
 [[ "$text" == *"riga rifiutata"* ]] || fail "a refused foreign state ended in \"$text\""

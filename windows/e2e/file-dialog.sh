@@ -15,21 +15,6 @@ shown=$(expect_window "$MAIN_TITLE")
 default_path=$(field "$shown" Edit)
 press "$MAIN_TITLE" Tab
 
-# "..." is at 379, 24 (22 x 21): click its middle. The dialog is Wine's own, in English or Italian.
-open_dialog() {
-  click_client 390 34
-  for _ in $(seq 300); do
-    for title in Open Apri; do
-      if dialog=$(window_text "$title"); then
-        dialog_title=$title
-        return 0
-      fi
-    done
-    sleep 0.1
-  done
-  fail "\"...\" opened no file dialog"
-}
-
 open_dialog
 # "Look in" shows the folder Edit1 names; the filter is the program's; no read-only box.
 [ "$(field "$dialog" ComboBox)" = "Database" ] || fail "the dialog opened in \"$(field "$dialog" ComboBox)\", not in Database"

@@ -1,7 +1,9 @@
-# Shared by the Windows end-to-end tests that reach the loopback Firebird
-# server through the client forwarder: the server's endpoint and password,
-# its databases, and an installation with the client library.
-# Usage: source common.sh, then this; needs AC_TEST_SERVER_DIR and AC_CLIENT_FORWARDER.
+# Shared by the end-to-end tests that refresh real databases: the loopback
+# Firebird server's databases, made and read with isql-fb, and the program
+# installed with the client forwarder as its gds32.dll.
+# Usage: source server.sh after common.sh; needs AC_TEST_SERVER_DIR, a running
+# tests/fixtures/firebird-server.sh, and AC_CLIENT_FORWARDER, the forwarder
+# built for the program's bits by windows/wine-client-forwarder/build.sh.
 
 endpoint=$(cat "$AC_TEST_SERVER_DIR/endpoint")
 password=$(cat "$AC_TEST_SERVER_DIR/password")
@@ -11,11 +13,10 @@ all_rows=$((municipalities + 257))
 
 isql() { isql-fb -q -b -user SYSDBA -password "$password" "$@"; }
 
-# new_database NAME [SQL]: a dialect 1 database with table COMUNI, the trigger
-# that refuses the codes table RIFIUTATI lists, and SQL run in it; prints its name.
+# new_database NAME [SQL]: a dialect 1 database with table COMUNI (and SQL run in it); prints its name.
 new_database() {
   local database="$endpoint:$WORK/data/$1.fdb"
-  mkdir -p "$WORK/data"
+  mkdir -p "$(dirname "$WORK/data/$1.fdb")"
   isql <<SQL >&2
 SET SQL DIALECT 1;
 CREATE DATABASE '$database' USER 'SYSDBA' PASSWORD '$password' DEFAULT CHARACTER SET NONE;
@@ -36,3 +37,28 @@ install_with_client() {
   install_program "$1"
   cp "$AC_CLIENT_FORWARDER"/placeholder/gds32.dll "$AC_CLIENT_FORWARDER"/placeholder/fbclient.dll "$1/"
 }
+
+# orvanto_settings DIR NAME: Orvanto's config.ini in DIR names database NAME
+# (of new_database) on the server, with its login.
+orvanto_settings() {
+  printf '[Database]\r\nhost=%s\r\nFile=%s\r\nuser=SYSDBA\r\npwd=%s\r\n' "$endpoint" "$WORK/data/$2.fdb" "$password" \
+    >"$1/config.ini"
+}
+
+# install_orvanto DIR NAME: the program with its client library beside
+# Orvanto.exe and a config.ini naming database NAME: started from DIR, it
+# refreshes that database by itself.
+install_orvanto() {
+  install_with_client "$1"
+  : >"$1/Orvanto.exe"
+  orvanto_settings "$1" "$2"
+}
+
+# Waits for the next box, prints its text and answers it.
+next_box() {
+  local box
+  box=$(expect_window "$BOX_TITLE" "${1:-120}" "no box within ${1:-120} s")
+  answer_box
+  box_text "$box"
+}
+

@@ -32,15 +32,6 @@ INSERT INTO COMUNI VALUES ('X999', 'XX', 'SCOMPARSO', NULL, NULL);"
 
 rows() { query "$1" "select count(*) from COMUNI"; }
 
-# An Orvanto installation in folder $1: the program, its client library,
-# Orvanto.exe and config.ini for database $2 (a name new_database gave).
-install_orvanto() {
-  install_with_client "$1"
-  : >"$1/Orvanto.exe"
-  printf '[Database]\r\nhost=%s\r\nFile=%s\r\nuser=SYSDBA\r\npwd=%s\r\n' "$endpoint" "${2#"$endpoint":}" "$password" \
-    >"$1/config.ini"
-}
-
 # in_cmd FOLDER COMMAND ARGUMENTS...: runs the command with "wine cmd /c" from FOLDER, under
 # watch: fails when any window shows meanwhile. Its output goes to
 # $WORK/cmd.out; prints its exit code.
@@ -78,7 +69,7 @@ $(grep -v '^    [+-] ' <<<"$content")"
 
 # 1. /VERYSILENT from cmd, then /CHECK with the log in its default place.
 database=$(new_database verysilent "$three_old_rows")
-install_orvanto "$WORK/Orvanto" "$database"
+install_orvanto "$WORK/Orvanto" verysilent
 status=$(in_cmd "$WORK/Orvanto" AggiornaComuni.exe /VERYSILENT "/LOG=$(windows_path "$WORK/log")\\run.log")
 [ "$status" = 0 ] || fail "/VERYSILENT ended with $status"
 [ "$(rows "$database")" = "$all_rows" ] || fail "after /VERYSILENT COMUNI holds $(rows "$database") rows, not $all_rows"
@@ -92,7 +83,7 @@ log_has "$WORK/Orvanto/AggiornaComuni.log" "Comuni: 0 aggiunti, 0 tolti, 0 cambi
 # 2. The batch file that checks ERRORLEVEL, beside the program.
 database=$(new_database batch "$three_old_rows
 INSERT INTO RIFIUTATI VALUES ('A074');")
-install_orvanto "$WORK/batch" "$database"
+install_orvanto "$WORK/batch" batch
 cp "$docs/aggiorna-comuni.bat" "$WORK/batch/"
 status=$(in_cmd "$WORK/batch" aggiorna-comuni.bat)
 [ "$status" = 1 ] || fail "aggiorna-comuni.bat ended with $status, not the program's 1"
@@ -103,7 +94,7 @@ log_has "$WORK/batch/AggiornaComuni.log" "A074 AGLIE': " "riga rifiutata" "(codi
 
 # 3. The Group Policy start-up script, as it is, on C:\Zorv\Orvanto.
 database=$(new_database startup "$three_old_rows")
-install_orvanto "$zorv/Orvanto" "$database"
+install_orvanto "$zorv/Orvanto" startup
 script=$(windows_path "$docs/avvio-criteri-di-gruppo.bat")
 status=$(in_cmd "$WORK" "$script")
 [ "$status" = 0 ] || fail "the start-up script ended with $status"
@@ -125,7 +116,7 @@ status=$(in_cmd "$WORK" "$program" /VERYSILENT /NONESISTE)
 
 # 5. /SILENT: the window shows, no box waits, and it closes by itself.
 database=$(new_database silent "$three_old_rows")
-install_orvanto "$WORK/silent" "$database"
+install_orvanto "$WORK/silent" silent
 (cd "$WORK/silent" && exec wine AggiornaComuni.exe /SILENT) >"$WORK/silent.out" 2>&1 &
 PROGRAM_PID=$!
 saw_window=0

@@ -7,6 +7,17 @@
 // such a window to show; exits 1 when there is none.
 // window-text --gone SECONDS TITLE: waits up to SECONDS until no such window
 // is visible; exits 1 when one still is.
+// window-text --close TITLE: posts WM_CLOSE to each window titled TITLE, as
+// the taskbar's "Chiudi finestra" or `taskkill` without /f asks a window to
+// close; exits 1 when there is none.
+// window-text --type TITLE TEXT: types TEXT into the control that has the
+// keyboard focus in the window titled TITLE, one character message
+// (WM_CHAR) per UTF-16 unit, as a keyboard with every letter would; exits 1
+// when there is no such window or it has no focus.
+// window-text --end-session TITLE: asks each window titled TITLE whether the
+// session may end (WM_QUERYENDSESSION), prints "query<TAB>1" or "query<TAB>0"
+// for its answer, then tells it that the session ends (WM_ENDSESSION with
+// TRUE), as Windows does at log-off; exits 1 when there is none.
 //
 // The end-to-end tests under Wine run it in the program's prefix, where it
 // sees every window of the prefix's processes: it reads a message box's text
@@ -61,6 +72,14 @@ BOOL CALLBACK PrintChild(HWND child, LPARAM) {
     return TRUE;
 }
 
+// The control with the keyboard focus in `window`, of whichever process.
+HWND FocusIn(HWND window) {
+    GUITHREADINFO thread{};
+    thread.cbSize = sizeof thread;
+    if (!GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread)) return nullptr;
+    return thread.hwndFocus && IsChild(window, thread.hwndFocus) ? thread.hwndFocus : nullptr;
+}
+
 void PrintWindow(HWND window, const std::wstring& title) {
     std::printf("window\t%s\n", Utf8(title).c_str());
     RECT client{};
@@ -68,12 +87,7 @@ void PrintWindow(HWND window, const std::wstring& title) {
     std::printf("client\t%ld\t%ld\n", client.right, client.bottom);
     EnumChildWindows(window, PrintChild, 0);
     // The focus belongs to the thread that made the window, in whichever process.
-    GUITHREADINFO thread{};
-    thread.cbSize = sizeof thread;
-    if (GetGUIThreadInfo(GetWindowThreadProcessId(window, nullptr), &thread) && thread.hwndFocus &&
-        IsChild(window, thread.hwndFocus)) {
-        std::printf("focus\t%s\n", ClassAndText(thread.hwndFocus).c_str());
-    }
+    if (HWND focus = FocusIn(window)) std::printf("focus\t%s\n", ClassAndText(focus).c_str());
 }
 
 struct Search {
@@ -105,10 +119,43 @@ bool WaitFor(double seconds, Done done) {
     }
 }
 
+// The session ends: the answer to the query, then the end itself. A window
+// that ends its process meanwhile leaves the second message unanswered.
+void EndSession(HWND window) {
+    DWORD_PTR answer = 0;
+    const bool answered = SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
+                                              5000, &answer) != 0;
+    std::printf("query\t%d\n", answered && answer ? 1 : 0);
+    std::fflush(stdout);
+    if (answered && answer) {
+        SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, nullptr);
+    }
+}
+
 int wmain(int argc, wchar_t** argv) {
-    const std::wstring option = argc == 4 ? argv[1] : L"";
+    const std::wstring option = argc >= 3 ? argv[1] : L"";
+    if (argc == 4 && option == L"--type") {
+        const std::vector<HWND> found = VisibleWindows(argv[2]);
+        HWND focus = found.empty() ? nullptr : FocusIn(found.front());
+        if (!focus) return 1;
+        for (const wchar_t* unit = argv[3]; *unit; ++unit) PostMessageW(focus, WM_CHAR, *unit, 1);
+        return 0;
+    }
+    if (argc == 3 && (option == L"--close" || option == L"--end-session")) {
+        const std::vector<HWND> found = VisibleWindows(argv[2]);
+        for (HWND window : found) {
+            if (option == L"--close") {
+                PostMessageW(window, WM_CLOSE, 0, 0);
+            } else {
+                EndSession(window);
+            }
+        }
+        return found.empty() ? 1 : 0;
+    }
     if (!(argc == 2 || (argc == 4 && (option == L"--wait" || option == L"--gone")))) {
-        std::fprintf(stderr, "usage: window-text [--wait SECONDS] TITLE | --gone SECONDS TITLE\n");
+        std::fprintf(stderr,
+                     "usage: window-text [--wait SECONDS] TITLE | --gone SECONDS TITLE | --close TITLE | "
+                     "--type TITLE TEXT | --end-session TITLE\n");
         return 2;
     }
     const double seconds = argc == 4 ? _wtof(argv[2]) : 0;

@@ -35,8 +35,10 @@ out=$(cd "$out" && pwd)
 # winegcc keeps its temporary files in the current folder, and leaves them
 # there when a build fails: that folder is the output's, not the sources'.
 cd "$out/builtin"
+# Both sides check their layouts against db/ClientLayout.h, the layer's own.
+root=$(cd "$here/../.." && pwd)
 for name in gds32 fbclient; do
-  winegcc -m$bits -shared -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror \
+  winegcc -m$bits -shared -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -I"$root" \
     "$here/client-forwarder.spec" "$here/client-forwarder.c" -ldl \
     -o "$out/builtin/$name.dll"
   winebuild -m$bits --dll --fake-module -E "$here/client-forwarder.spec" \
@@ -54,6 +56,6 @@ esac
 mkdir -p "$out/probe/include"
 ln -sf /usr/include/ibase.h "$out/probe/include/ibase.h"
 "$cxx" -std=c++17 -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror \
-  -isystem "$out/probe/include" -static -static-libgcc -static-libstdc++ \
+  -isystem "$out/probe/include" -I"$root" -static -static-libgcc -static-libstdc++ \
   "$here/client-probe.cpp" -o "$out/probe/client-probe.exe"
 cp "$out/placeholder/gds32.dll" "$out/probe/"

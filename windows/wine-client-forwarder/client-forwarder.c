@@ -7,7 +7,7 @@
  * take the Linux convention instead (LINUX_ABI).
  *
  * Only what the program uses is forwarded. Everything crosses by pointer or as
- * a 32-bit integer, and ibase-layout.h checks that both sides lay out the
+ * a 32-bit integer, and db/ClientLayout.h checks that both sides lay out the
  * structures those pointers reach in the same way. */
 #include <dlfcn.h>
 #include <stdarg.h>
@@ -19,7 +19,7 @@
 
 #include <ibase.h>
 
-#include "ibase-layout.h"
+#include "db/ClientLayout.h"
 
 #if defined(__x86_64__)
 #define LINUX_ABI __attribute__((__sysv_abi__))
@@ -35,6 +35,7 @@ typedef struct {
     ISC_LONG tpb_length;
     const ISC_SCHAR *tpb;
 } TransactionDatabase;
+AC_ASSERT_TEB_LAYOUT(TransactionDatabase, database, tpb_length, tpb);
 
 /* X(return type, name, parameters, arguments) for every forwarded function
  * that returns a value, but the variadic isc_start_transaction. */

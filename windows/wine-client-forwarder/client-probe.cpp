@@ -14,7 +14,7 @@
 
 #include <ibase.h>
 
-#include "ibase-layout.h"
+#include "db/ClientLayout.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -36,8 +36,14 @@ namespace {
     X(isc_dsql_execute_immediate) X(isc_dsql_sql_info) X(fb_interpret) X(isc_sqlcode)      \
     X(isc_sql_interprete) X(fb_sqlstate) X(isc_vax_integer) X(isc_portable_integer)
 
-// Declared deprecated, so its type is spelt out rather than taken from it.
+// Declared deprecated, so its type is spelt out rather than taken from it,
+// and checked against it (naming the declaration is no use of it).
 using IscInterprete = ISC_LONG(ISC_EXPORT *)(ISC_SCHAR *, ISC_STATUS **);
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+static_assert(std::is_same_v<IscInterprete, decltype(&::isc_interprete)>,
+              "isc_interprete is not of the type ibase.h declares");
+#pragma GCC diagnostic pop
 
 struct Client {
 #define PROBE_POINTER(name) decltype(&::name) name = nullptr;
@@ -271,11 +277,12 @@ void probe(const Client &client, const std::string &database, const std::string 
     session.check(client.isc_commit_transaction(session.status, &tr), "commit");
 
     // A second transaction through the block form the variadic one stands for.
-    struct {
+    struct TransactionDatabase {
         isc_db_handle *db;
         ISC_LONG tpb_length;
         const char *tpb;
     } teb{&db, sizeof tpb, tpb};
+    AC_ASSERT_TEB_LAYOUT(TransactionDatabase, db, tpb_length, tpb);
     session.check(client.isc_start_multiple(session.status, &tr, 1, &teb), "start multiple");
 
     isc_stmt_handle count = 0;

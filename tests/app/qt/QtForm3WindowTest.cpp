@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -11,6 +12,7 @@
 #include <QToolButton>
 
 #include "app/qt/QtTestApplication.h"
+#include "fixtures/ConfigDatabase.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingFrontEnd.h"
@@ -39,6 +41,7 @@ protected:
 
 TEST_F(QtForm3WindowTest, DrawsTheWindowAsDesigned) {
     EXPECT_EQ(window->windowTitle(), "Aggiornamento Comuni");
+    EXPECT_THAT(window->windowIcon().availableSizes(), ElementsAre(QSize(16, 16), QSize(32, 32), QSize(48, 48)));
     EXPECT_EQ(window->size(), QSize(418, 92));
     EXPECT_EQ(window->minimumSize(), window->maximumSize());
     EXPECT_EQ(window->pos(), QPoint(0, 0));
@@ -99,6 +102,35 @@ TEST_F(QtForm3WindowTest, ClosingStopsTheTimerAndReleasesTheList) {
     EXPECT_FALSE(window->Timer1.isActive());
     EXPECT_FALSE(window->Form().ListaComuni);
     EXPECT_TRUE(messages.boxes.empty());
+}
+
+// The system asks the window to close while a refresh shows a box: Qt's
+// close event is refused, the window and the refresh go on, and the
+// refresh's own end closes the window.
+TEST_F(QtForm3WindowTest, ACloseDuringARefreshWaitsForItsEnd) {
+    ConfigDatabase database(ConfigDatabase::Variant::RefusingTrigger);
+    database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');\n"
+                 "insert into RIFIUTATI values ('M204');");  // Zungri, the first row written
+    window->Edit1->setText(QString::fromStdString(database.ConnectionString()));
+    window->Form().IBDatabaseConfig.SetParams(database.Params());
+    bool accepted = true, visible = false;
+    messages.whileShown = [&] {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(window->windowHandle(), &close);
+        accepted = close.isAccepted();
+        visible = window->isVisible();
+    };
+    QTest::mouseClick(window->Button1, Qt::LeftButton);
+
+    EXPECT_FALSE(accepted);
+    EXPECT_TRUE(visible);
+    std::vector<std::string> texts;
+    for (const auto& box : messages.boxes) texts.push_back(box.text);
+    EXPECT_THAT(texts, ElementsAre("ZUNGRI", "Aggiornamento Completato"));
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->Form().ListaComuni);
+    EXPECT_EQ(database.Count("COMUNI where CODICE = 'X999'"), 0);
+    EXPECT_EQ(database.Count("COMUNI where CODICE = 'A001'"), 1);  // the last municipality written
 }
 
 TEST(QtFileDialogTest, WritesTheFilterAsQtDoes) {
