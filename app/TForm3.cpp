@@ -169,9 +169,16 @@ void TForm3::Guarded(const std::function<void()>& work) {
     }
 }
 
-void TForm3::ShowMessage(const std::string& text) { messages_.ShowMessage(title_, text); }
+void TForm3::ShowMessage(const std::string& text) {
+    ReportBox(false, text);
+    messages_.ShowMessage(title_, text);
+}
 
-void TForm3::ShowError(const std::exception& error) { messages_.ShowError(title_, ErrorBoxText(error.what())); }
+void TForm3::ShowError(const std::exception& error) {
+    ReportBox(true, ErrorBoxText(error.what()));
+    messages_.ShowError(title_, ErrorBoxText(error.what()));
+    RunFailed();
+}
 
 void TForm3::SetControlsEnabled(bool enabled) {
     Edit1.SetEnabled(enabled);
@@ -209,9 +216,19 @@ void TForm3::FormShow() {
 }
 
 void TForm3::DiscoverConfigDatabase() {
-    if (FindConfigDatabase(IBDatabaseConfig, services_.platform, services_.defaultDatabasePassword) !=
-        ConfigSource::None) {
+    ReportStage(RunReport::Stage::Search);
+    if (services_.request.database) {
+        UseRequestedDatabase();
         ApplyConfiguration();
+        return;
+    }
+    const ConfigSource source =
+        FindConfigDatabase(IBDatabaseConfig, services_.platform, services_.defaultDatabasePassword);
+    ReportSearch(source);
+    if (source != ConfigSource::None) {
+        ApplyConfiguration();
+    } else {
+        RunEnded(RunReport::Outcome::NoInstallation);
     }
 }
 
@@ -225,18 +242,27 @@ void TForm3::Timer1Timer() {
     Timer1.SetEnabled(false);
     Edit1.SetText(IBDatabaseConfig.DatabaseName());
     Edit1.Repaint();
+    ReportStage(RunReport::Stage::ConnectionTest);
     try {
         IBDatabaseConfig.Open();
         IBDatabaseConfig.Close();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         SetControlsEnabled(true);
         ShowMessage("Database di configurazione non trovato! Selezionare il Database Manualmente.");
+        RunEnded(RunReport::Outcome::ConnectionFailed, error.what());
+        return;
+    }
+    if (services_.request.check) {
+        CheckComuniTable();
         return;
     }
     RunUpdate();
 }
 
-void TForm3::Button1Click() { RunUpdate(); }
+void TForm3::Button1Click() {
+    ReportChosenByHand();
+    RunUpdate();
+}
 
 void TForm3::SpeedButton1Click() {
     std::string folder;
@@ -261,16 +287,20 @@ void TForm3::RunUpdate() {
     } refreshOver{refreshing_};
     if (IBDatabaseConfig.Connected()) IBDatabaseConfig.Close();
     IBDatabaseConfig.SetDatabaseName(Edit1.Text());
+    ReportOpening();
     IBDatabaseConfig.Open();
+    ReportConnected(RunReport::Stage::Refresh);
     // All or nothing: the deletion and both passes commit together, so the
     // applications never read a table that is empty or half written.
     try {
         StartRefreshTransaction();
         CheckComuniColumns();
         CheckCascadingReferences();
+        const std::optional<std::vector<ComuniRow>> oldRows = ReadOldTable();
         ClearMunicipalitiesTable();
         InsertMunicipalities();
         InsertForeignStates();
+        ReportNewTable(oldRows);
         IBTransactionConfig.Commit();
     } catch (...) {
         if (IBTransactionConfig.Active()) {
@@ -284,6 +314,7 @@ void TForm3::RunUpdate() {
     }
     IBDatabaseConfig.Close();
     ProgressBar1.SetPosition(0);
+    if (services_.report) services_.report->outcome = RunReport::Outcome::Refreshed;
     ShowMessage("Aggiornamento Completato");
     refreshing_ = false;  // over: the window's own close goes ahead
     window_.Close();
@@ -395,7 +426,7 @@ void TForm3::InsertMunicipality(const TComune& record) {
         PostRow(row);
     } catch (const db::DatabaseError& error) {
         if (RefusesEveryRow(error, row)) throw;
-        RowRefused(record);
+        RowRefused(record, error);
     }
 }
 
@@ -410,9 +441,11 @@ bool TForm3::RefusesEveryRow(const db::DatabaseError& error, const db::BatchInse
            std::none_of(row.begin(), row.end(), [](const auto& column) { return column.second.empty(); });
 }
 
-void TForm3::RowRefused(const TComune& record) {
+void TForm3::RowRefused(const TComune& record, const db::DatabaseError& error) {
     IBDataSetcomuni.Cancel();
-    ShowMessage(ListTextToProgramText(record.Comune));
+    ReportRefused(record, error);
+    // Its reason is in the report: the box isn't recorded twice.
+    messages_.ShowMessage(title_, ListTextToProgramText(record.Comune));
 }
 
 db::BatchInsert::Row TForm3::MunicipalityRow(const TComune& record) {

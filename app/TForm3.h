@@ -2,10 +2,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/FormControls.h"
+#include "app/RunReport.h"
 #include "data/TComune.h"
 #include "db/BatchInsert.h"
 #include "db/DataSet.h"
@@ -19,11 +21,14 @@ class DatabaseError;
 struct ForeignState;
 class Platform;
 
-// What the window needs from outside besides its controls: the system, and
-// the password used where a settings file gives none.
+// What the window needs from outside besides its controls: the system, the
+// password used where a settings file gives none, what the command line asks
+// for, and where to tell what the run did (none: no log is kept).
 struct FormServices {
     const Platform& platform;
     std::string defaultDatabasePassword;
+    RunRequest request = {};
+    RunReport* report = nullptr;
 };
 
 // The update window "Aggiornamento Comuni": picks the configuration database,
@@ -79,6 +84,9 @@ public:
     void ClearMunicipalitiesTable();
     void InsertMunicipalities();
     void InsertForeignStates();
+    // /CHECK instead of the refresh: reads COMUNI, reports what a refresh
+    // would change, and writes nothing.
+    void CheckComuniTable();
     // Starts the refresh's transaction, which holds COMUNI for itself until it
     // ends. Raises ComuniUpdateInProgress when another transaction holds the
     // table, and an error saying so when the database has none.
@@ -118,11 +126,33 @@ private:
     void PostRow(const db::BatchInsert::Row& row);
     // One municipality's row; a refusal costs only this row and shows its name.
     void InsertMunicipality(const TComune& record);
-    void RowRefused(const TComune& record);
+    void RowRefused(const TComune& record, const db::DatabaseError& error);
     // Whether an error that refused `row` would refuse every other row too.
     static bool RefusesEveryRow(const db::DatabaseError& error, const db::BatchInsert::Row& row);
     static db::BatchInsert::Row MunicipalityRow(const TComune& record);
     static db::BatchInsert::Row ForeignStateRow(const ForeignState& state);
+
+    // The run's report (TForm3Run.cpp); each does nothing when none is kept.
+    void ReportStage(RunReport::Stage stage);
+    void ReportSearch(ConfigSource source);
+    void ReportChosenByHand();
+    void ReportOpening();
+    void ReportConnected(RunReport::Stage next);
+    void ReportBox(bool error, const std::string& text);
+    void ReportRefused(const TComune& record, const db::DatabaseError& error);
+    // The old rows, read in the refresh's transaction before the deletion;
+    // nothing when no report is kept.
+    std::optional<std::vector<ComuniRow>> ReadOldTable();
+    // Before the commit: the rows the table now holds and what changed.
+    void ReportNewTable(const std::optional<std::vector<ComuniRow>>& oldRows);
+    // Records the outcome; a run nobody answers then closes the window.
+    void RunEnded(RunReport::Outcome outcome, const std::string& failure = std::string());
+    // An error ended a handler: the outcome of the stage the run was in.
+    void RunFailed();
+    void UseRequestedDatabase();
+    std::vector<ComuniRow> ReadComuniRows(db::Transaction& transaction);
+    // Every row a refresh writes, less the municipalities refused.
+    std::vector<ComuniRow> RowsARefreshWrites() const;
 
     MessageBoxes& messages_;
     FormWindow& window_;

@@ -32,6 +32,8 @@ public:
     std::unique_ptr<SettingsReader> OpenSettings(const std::string&) const override {
         return std::make_unique<IniSettingsReader>();
     }
+    std::optional<std::string> EnvironmentVariable(const std::string&) const override { return std::nullopt; }
+    bool CanCreateFilesIn(const std::string&) const override { return false; }
 };
 
 void Require(bool condition) {

@@ -45,6 +45,15 @@ public:
     // means the file in the Windows folder (absent where there is none).
     virtual std::unique_ptr<SettingsReader> OpenSettings(const std::string& path) const = 0;
 
+    // The environment variable `name` as the program's text, or nothing when
+    // it isn't set. For where the run log goes ("LOCALAPPDATA" on Windows,
+    // "XDG_STATE_HOME" and "HOME" on POSIX).
+    virtual std::optional<std::string> EnvironmentVariable(const std::string& name) const = 0;
+    // Whether this process can create a file in `folder` (which must exist),
+    // found by creating one and removing it again: rights, a read-only
+    // medium and the system's own rules all count.
+    virtual bool CanCreateFilesIn(const std::string& folder) const = 0;
+
     // A fixed path of the program's own, written with "\", in this system's
     // delimiter ("Database\\Config.gdb" becomes "Database/Config.gdb" on POSIX).
     std::string NativePath(std::string fixedPath) const;

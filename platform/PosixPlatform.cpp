@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <vector>
 
 #include "platform/IniSettingsReader.h"
@@ -113,6 +114,24 @@ std::unique_ptr<SettingsReader> PosixPlatform::OpenSettings(const std::string& p
         return std::make_unique<IniSettingsReader>();
     }
     return std::make_unique<IniSettingsReader>(IniDocument::ParseOwned(std::move(bytes)));
+}
+
+std::optional<std::string> PosixPlatform::EnvironmentVariable(const std::string& name) const {
+    const char* value = std::getenv(name.c_str());
+    if (!value) return std::nullopt;
+    return std::string(value);
+}
+
+bool PosixPlatform::CanCreateFilesIn(const std::string& folder) const {
+    if (folder.empty()) return false;
+    std::string probe = folder;
+    if (probe.back() != '/') probe += '/';
+    probe += ".aggiornacomuni-XXXXXX";
+    const int fd = mkstemp(&probe[0]);
+    if (fd < 0) return false;
+    close(fd);
+    unlink(probe.c_str());
+    return true;
 }
 
 const Platform& SystemPlatform() {

@@ -176,6 +176,34 @@ std::unique_ptr<SettingsReader> WindowsPlatform::OpenSettings(const std::string&
     return std::make_unique<ProfileSettingsReader>(Utf16FromProgramText(path));
 }
 
+std::optional<std::string> WindowsPlatform::EnvironmentVariable(const std::string& name) const {
+    const std::wstring wideName = Utf16FromProgramText(name);
+    DWORD length = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        if (length == 0) {
+            if (GetLastError() == ERROR_ENVVAR_NOT_FOUND) return std::nullopt;
+            return std::string();
+        }
+        std::vector<wchar_t> buffer(length);
+        const DWORD written = GetEnvironmentVariableW(wideName.c_str(), buffer.data(), length);
+        if (written < length) return ProgramTextFromUtf16(std::wstring_view(buffer.data(), written));
+        length = written;  // grown meanwhile: `written` is the size now needed
+    }
+    return std::nullopt;
+}
+
+bool WindowsPlatform::CanCreateFilesIn(const std::string& folder) const {
+    if (folder.empty()) return false;
+    std::wstring probe = Utf16FromProgramText(folder);
+    if (probe.back() != L'\\' && probe.back() != L'/') probe += L'\\';
+    probe += L"AggiornaComuni-" + std::to_wstring(GetCurrentProcessId()) + L".tmp";
+    HANDLE file = CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                              FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    CloseHandle(file);
+    return true;
+}
+
 const Platform& SystemPlatform() {
     static const WindowsPlatform platform;
     return platform;

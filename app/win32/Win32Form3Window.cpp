@@ -52,7 +52,7 @@ HICON ProgramIcon(HINSTANCE instance, int width, int height) {
 
 }  // namespace
 
-Win32Form3Window::Win32Form3Window(HINSTANCE instance, FormServices services)
+Win32Form3Window::Win32Form3Window(HINSTANCE instance, FormServices services, MessageBoxes* messages)
     : dpi_(ScreenDpi()), font_(Utf16FromProgramText(Form3Layout::kFontName).c_str(), Scale(Form3Layout::kFontHeight)) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;
@@ -85,7 +85,7 @@ Win32Form3Window::Win32Form3Window(HINSTANCE instance, FormServices services)
     messages_ = std::make_unique<Win32MessageBoxes>(window_);
     dialog_ = std::make_unique<Win32FileDialog>(window_);
     form_ = std::make_unique<TForm3>(FormControls{*edit1_, *speedButton1_, *button1_, *progressBar1_, *timer1_,
-                                                  *dialog_, *messages_, *this},
+                                                  *dialog_, messages ? *messages : *messages_, *this},
                                      std::move(services));
 }
 

@@ -21,8 +21,9 @@ class Win32Form3Window : private FormWindow {
 public:
     // Creates the window (hidden) and its controls, scaled to the screen's
     // density, then its TForm3 (which runs FormCreate). Raises
-    // std::runtime_error when the system can't make the window.
-    Win32Form3Window(HINSTANCE instance, FormServices services);
+    // std::runtime_error when the system can't make the window. Boxes are
+    // the system's own unless the caller gives others (/SILENT).
+    Win32Form3Window(HINSTANCE instance, FormServices services, MessageBoxes* messages = nullptr);
     ~Win32Form3Window() override;
     Win32Form3Window(const Win32Form3Window&) = delete;
     Win32Form3Window& operator=(const Win32Form3Window&) = delete;

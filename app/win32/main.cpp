@@ -5,22 +5,51 @@
 
 #include <commctrl.h>
 
+#include <cstdlib>
 #include <exception>
+#include <string>
+#include <variant>
+#include <vector>
 
-#include "platform/Utf16Text.h"
+#include "app/ApplicationTitle.h"
+#include "app/CommandLine.h"
+#include "app/ExitCodes.h"
+#include "app/unattended/CommandLineRun.h"
+#include "app/unattended/UnattendedFrontEnd.h"
+#include "app/win32/StarterText.h"
 #include "app/win32/Win32Form3Window.h"
-#include "config/ProgramSettings.h"
 #include "platform/Platform.h"
+#include "platform/TextOutsideCodePage.h"
+#include "platform/Utf16Text.h"
 
-// The manifest makes the program aware of the screen's density and selects
-// the Common Controls 6 (themed controls).
-int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+namespace {
+
+// The command line after the program's name, as the C runtime splits it
+// (quotes removed: /LOG="C:\a b.log" gives /LOG=C:\a b.log). `exact`: raises
+// TextOutsideCodePage for letters the program's text can't hold, which in a
+// path of /DATABASE or /LOG would name another file.
+std::vector<std::string> Arguments(bool exact) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < __argc; ++i) {
+        arguments.push_back(exact ? ExactProgramTextFromUtf16(__wargv[i]) : ProgramTextFromUtf16(__wargv[i]));
+    }
+    return arguments;
+}
+
+// Whether the command line asks for no boxes, however it is written.
+bool QuietLine(const std::vector<std::string>& arguments) {
+    const auto parsed = ParseCommandLine(arguments, SwitchStyle::Windows);
+    if (const auto* error = std::get_if<CommandLineError>(&parsed)) return error->quiet;
+    return std::get<RunOptions>(parsed).Unattended();
+}
+
+// The window, as without switches: returns when it has closed.
+int RunWindow(HINSTANCE instance, int showCommand, CommandLineRun& run) {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&classes);
     try {
-        const Platform& platform = SystemPlatform();
         // The window is the main window: it has the taskbar button, and closing it ends the program.
-        Win32Form3Window Form3(instance, {platform, DefaultDatabasePassword(platform)});
+        Win32Form3Window Form3(instance, run.Services(), run.Boxes());
         Form3.Show(showCommand);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -30,7 +59,42 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         }
         return static_cast<int>(message.wParam);
     } catch (const std::exception& error) {
-        MessageBoxW(nullptr, Utf16FromProgramText(error.what()).c_str(), L"AggiornaComuni", MB_OK | MB_ICONERROR);
+        if (!run.Boxes()) {
+            MessageBoxW(nullptr, Utf16FromProgramText(error.what()).c_str(), L"AggiornaComuni", MB_OK | MB_ICONERROR);
+        }
         return 1;
     }
+}
+
+}  // namespace
+
+// The manifest makes the program aware of the screen's density and selects
+// the Common Controls 6 (themed controls).
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+    const Platform& platform = SystemPlatform();
+    const std::string title = ApplicationTitle(platform.ProgramFileName());
+    std::vector<std::string> arguments;
+    try {
+        arguments = Arguments(true);
+    } catch (const TextOutsideCodePage& error) {
+        TellStarter(std::string(error.what()) + "\n", title, true, QuietLine(Arguments(false)));
+        return ExitCode::kBadCommandLine;
+    }
+    const auto parsed = ParseCommandLine(arguments, SwitchStyle::Windows);
+    if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
+        TellStarter(error->message + "\n", title, true, error->quiet);
+        return ExitCode::kBadCommandLine;
+    }
+    const RunOptions& options = std::get<RunOptions>(parsed);
+    if (options.help) {
+        TellStarter(UsageText(SwitchStyle::Windows), title, false, false);
+        return ExitCode::kRefreshed;
+    }
+
+    CommandLineRun run(options, platform, arguments);
+    if (!run.ShowsWindow()) {
+        UnattendedFrontEnd(run.Services()).Run();
+        return run.Finish();
+    }
+    return run.Finish(RunWindow(instance, showCommand, run));
 }

@@ -58,6 +58,27 @@ TEST_P(SelectTest, OneRowIsTheSelectsOnlyRowAndAnythingElseAnError) {
     EXPECT_THROW(OneRow("select CODICE from COMUNI where 1 = 0"), db::DatabaseError);
 }
 
+// A run's log reads the old rows, and counts the new ones, inside the
+// refresh's own transaction, before its deletion and before its commit.
+TEST_P(SelectTest, SeesWhatItsOwnTransactionWroteAndDeletedBeforeTheCommit) {
+    db::Statement statement(database, transaction);
+    statement.SetSql("insert into COMUNI (CODICE, COMUNE) values ('A074', 'AGLIE''')");
+    statement.ExecQuery();
+    EXPECT_EQ(OneRow("select count(*) from COMUNI"), TextRow{"3"});
+    statement.SetSql("delete from COMUNI");
+    statement.ExecQuery();
+    EXPECT_TRUE(db::SelectRows(database, transaction, "select CODICE from COMUNI", db::Database::kSqlDialect).empty());
+    EXPECT_EQ(fixture->Count(), 2);  // nothing committed
+}
+
+TEST_P(SelectTest, ValuesThatArentVaryingTextComeAsTheServerWritesThem) {
+    const auto rows = db::SelectRows(
+        database, transaction,
+        "select cast('AB' as char(4)), 42, cast(12.5 as numeric(9,2)), cast(null as integer) from RDB$DATABASE",
+        db::Database::kSqlDialect);
+    EXPECT_THAT(rows, ElementsAre(TextRow{"AB  ", "42", "12.50", std::nullopt}));
+}
+
 // On the dialect-1 connection a statement of the delimited names' dialect
 // reads a quoted name as that one name, case and quotes included.
 TEST_P(SelectTest, AQuotedNameNamesExactlyOneTable) {

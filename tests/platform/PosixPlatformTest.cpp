@@ -7,6 +7,7 @@
 #include <climits>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <random>
 #include <string>
@@ -198,6 +199,28 @@ TEST_F(PosixPlatformTest, MillionLineFileKeepsFirstOccurrenceRule) {
     EXPECT_EQ(settings->ReadString("Database", "File", ""), "end.gdb");
     EXPECT_EQ(settings->ReadString("Database", "ruolo", ""), "R");
     EXPECT_EQ(settings->ReadString("Database", "pwd", "default"), "default");
+}
+
+TEST_F(PosixPlatformTest, EnvironmentVariablesAreReadAsSetAndUnsetIsNothing) {
+    ASSERT_EQ(setenv("AC_TEST_VARIABLE", "/var/stato", 1), 0);
+    EXPECT_EQ(platform_.EnvironmentVariable("AC_TEST_VARIABLE"), "/var/stato");
+    ASSERT_EQ(setenv("AC_TEST_VARIABLE", "", 1), 0);
+    EXPECT_EQ(platform_.EnvironmentVariable("AC_TEST_VARIABLE"), "");
+    ASSERT_EQ(unsetenv("AC_TEST_VARIABLE"), 0);
+    EXPECT_EQ(platform_.EnvironmentVariable("AC_TEST_VARIABLE"), std::nullopt);
+}
+
+TEST_F(PosixPlatformTest, CanCreateFilesInTriesAndLeavesNothingBehind) {
+    EXPECT_TRUE(platform_.CanCreateFilesIn(folder_));
+    EXPECT_TRUE(platform_.CanCreateFilesIn(folder_.substr(0, folder_.size() - 1)));  // without its "/"
+    // A file where the folder should be, and a folder that isn't there.
+    const std::string file = Write("file", "x");
+    EXPECT_FALSE(platform_.CanCreateFilesIn(file));
+    EXPECT_FALSE(platform_.CanCreateFilesIn(folder_ + "missing/"));
+    EXPECT_FALSE(platform_.CanCreateFilesIn(""));
+    std::string listing;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) listing += entry.path().filename().string() + " ";
+    EXPECT_EQ(listing, "file ");
 }
 
 }  // namespace

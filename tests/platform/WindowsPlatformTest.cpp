@@ -102,6 +102,33 @@ TEST_F(WindowsPlatformTest, FileExistsTakesFilesOnly) {
     }
 }
 
+TEST_F(WindowsPlatformTest, EnvironmentVariablesAreReadAsSetAndUnsetIsNothing) {
+    ASSERT_TRUE(SetEnvironmentVariableW(L"AC_TEST_VARIABLE", L"C:\\Users\\u\\AppData\\Local"));
+    EXPECT_EQ(platform_.EnvironmentVariable("AC_TEST_VARIABLE"), "C:\\Users\\u\\AppData\\Local");
+    ASSERT_TRUE(SetEnvironmentVariableW(L"AC_TEST_VARIABLE", nullptr));
+    EXPECT_EQ(platform_.EnvironmentVariable("AC_TEST_VARIABLE"), std::nullopt);
+    // Every session has it: where the log goes when the program's folder takes no files.
+    EXPECT_NE(platform_.EnvironmentVariable("LOCALAPPDATA").value_or(""), "");
+}
+
+TEST_F(WindowsPlatformTest, CanCreateFilesInTriesAndLeavesNothingBehind) {
+    const std::string folder = Narrow(folder_);
+    EXPECT_TRUE(platform_.CanCreateFilesIn(folder));
+    EXPECT_TRUE(platform_.CanCreateFilesIn(folder.substr(0, folder.size() - 1)));  // without its "\\"
+    const std::string file = Write(L"file", "x");
+    EXPECT_FALSE(platform_.CanCreateFilesIn(file));
+    EXPECT_FALSE(platform_.CanCreateFilesIn(folder + "missing\\"));
+    WIN32_FIND_DATAW found{};
+    int entries = 0;
+    HANDLE search = FindFirstFileW((folder_ + L"*").c_str(), &found);
+    ASSERT_NE(search, INVALID_HANDLE_VALUE);
+    do {
+        if (found.cFileName[0] != L'.') ++entries;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    EXPECT_EQ(entries, 1);  // the file alone
+}
+
 TEST_F(WindowsPlatformTest, SymbolicLinksAreFollowed) {
     const std::wstring target = folder_ + L"target.ini";
     files_.WriteFile(target, "x");

@@ -44,6 +44,12 @@ std::optional<RegistryText> FakePlatform::ReadInstallLocation(const std::string&
     return found->second;
 }
 
+std::optional<std::string> FakePlatform::EnvironmentVariable(const std::string& name) const {
+    const auto found = environment.find(name);
+    if (found == environment.end()) return std::nullopt;
+    return found->second;
+}
+
 std::unique_ptr<SettingsReader> FakePlatform::OpenSettings(const std::string& path) const {
     openedSettings.push_back(path);
     std::string fullPath = path;

@@ -18,6 +18,8 @@
 //   (absent when windowsFolder is empty). Every path opened is recorded.
 // - The registry holds both views; only the 32-bit one is read, as the
 //   program reads uninstall entries there.
+// - Environment variables and the folders that take new files are what the
+//   test sets (none by default).
 class FakePlatform : public Platform {
 public:
     enum class RegistryView { Bits32, Bits64 };
@@ -34,6 +36,8 @@ public:
     std::map<std::string, RegistryText> registry32;    // key path → "InstallLocation"
     std::map<std::string, RegistryText> registry64;
     mutable std::vector<std::string> openedSettings;   // paths given to OpenSettings
+    std::map<std::string, std::string> environment;    // variables that are set
+    std::set<std::string> writableFolders;             // as given to CanCreateFilesIn
 
     // A file that exists, without content to read.
     void AddFile(const std::string& path) { existingFiles.insert(path); }
@@ -55,6 +59,8 @@ public:
     char PathDelimiter() const override { return pathDelimiter; }
     std::optional<RegistryText> ReadInstallLocation(const std::string& keyPath) const override;
     std::unique_ptr<SettingsReader> OpenSettings(const std::string& path) const override;
+    std::optional<std::string> EnvironmentVariable(const std::string& name) const override;
+    bool CanCreateFilesIn(const std::string& folder) const override { return writableFolders.count(folder) != 0; }
 
 private:
     std::string Resolve(const std::string& path) const;

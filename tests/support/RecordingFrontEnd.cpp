@@ -10,19 +10,6 @@ std::string RecordingFrontEnd::Edit::Text() const {
     return text;
 }
 
-void RecordingFrontEnd::Progress::SetRange(int low, int high) {
-    min = low;
-    max = high;
-    SetPosition(position);
-}
-
-void RecordingFrontEnd::Progress::SetPosition(int value) {
-    const int clamped = std::clamp(value, min, max);
-    if (clamped == position) return;
-    position = clamped;
-    if (onPosition) onPosition(position);
-}
-
 void RecordingFrontEnd::Boxes::ShowMessage(const std::string& title, const std::string& text) {
     boxes.push_back({false, title, text});
     if (whileShown) std::exchange(whileShown, nullptr)();

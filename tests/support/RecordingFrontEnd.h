@@ -8,6 +8,7 @@
 
 #include "app/FormControls.h"
 #include "app/TForm3.h"
+#include "app/unattended/MemoryControls.h"
 
 // A front end without a screen: controls held in memory, every box recorded
 // in order as a person would have seen it, a file dialog answered by the
@@ -21,50 +22,18 @@ public:
         std::string text;
     };
 
-    class Edit : public EditControl {
+    class Edit : public MemoryEdit {
     public:
-        std::string text;
-        bool enabled = true;
-        int repaints = 0;
         // Set: the box holds letters the program's text lacks, and reading it
         // raises TextOutsideCodePage with this message.
         std::optional<std::string> outsideCodePage;
         std::string Text() const override;
-        void SetText(const std::string& value) override { text = value; }
-        bool Enabled() const override { return enabled; }
-        void SetEnabled(bool value) override { enabled = value; }
-        void Repaint() override { ++repaints; }
     };
 
-    class Button : public ButtonControl {
-    public:
-        bool enabled = true;
-        bool Enabled() const override { return enabled; }
-        void SetEnabled(bool value) override { enabled = value; }
-    };
-
-    class Progress : public ProgressControl {
-    public:
-        int min = 0, max = 100, position = 0;
-        // Runs at every change of position, as a fault test's moment.
-        std::function<void(int)> onPosition;
-        int Min() const override { return min; }
-        int Max() const override { return max; }
-        int Position() const override { return position; }
-        void SetRange(int low, int high) override;
-        void SetPosition(int value) override;
-        void Repaint() override {}
-    };
-
-    class Timer : public TimerControl {
-    public:
-        bool enabled = false;
-        int interval = 1000;
-        bool Enabled() const override { return enabled; }
-        void SetEnabled(bool value) override { enabled = value; }
-        int Interval() const override { return interval; }
-        void SetInterval(int milliseconds) override { interval = milliseconds; }
-    };
+    using Button = MemoryButton;
+    // onPosition runs at every change of position, as a fault test's moment.
+    using Progress = MemoryProgress;
+    using Timer = MemoryTimer;
 
     class Boxes : public MessageBoxes {
     public:

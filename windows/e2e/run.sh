@@ -43,9 +43,9 @@ for program in "$@"; do
   export AC_CLIENT_FORWARDER
   tests=(window automatic-run file-dialog missing-client)
   if [ -n "${AC_TEST_SERVER_DIR:-}" ] && [ -d "$AC_CLIENT_FORWARDER/builtin" ]; then
-    tests+=(database close-during-refresh code-page)
+    tests+=(database close-during-refresh code-page unattended)
   else
-    echo "$label: database, close-during-refresh, code-page: not run (no loopback server or no client forwarder for this program)"
+    echo "$label: database, close-during-refresh, code-page, unattended: not run (no loopback server or no client forwarder for this program)"
   fi
   for test in "${tests[@]}"; do
     if output=$("$here/$test.sh" 2>&1); then

@@ -1,0 +1,48 @@
+#include "app/ComuniChanges.h"
+
+#include <algorithm>
+#include <map>
+
+bool ComuniRow::operator==(const ComuniRow& other) const {
+    return codice == other.codice && provincia == other.provincia && comune == other.comune && cap == other.cap &&
+           prefisso == other.prefisso;
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+ComuniRow ComuniRowOf(const std::vector<std::optional<std::string>>& values) {
+    ComuniRow row;
+    std::string* const fields[] = {&row.codice, &row.provincia, &row.comune, &row.cap, &row.prefisso};
+    for (size_t i = 0; i < std::size(fields) && i < values.size(); ++i) {
+        if (values[i]) *fields[i] = WithoutTrailingBlanks(*values[i]);
+    }
+    return row;
+}
+
+ComuniChanges CompareComuni(const std::vector<ComuniRow>& before, const std::vector<ComuniRow>& after) {
+    ComuniChanges changes;
+    std::map<std::string, const ComuniRow*> old;
+    for (const ComuniRow& row : before) {
+        if (!old.emplace(row.codice, &row).second) changes.removed.push_back(row);
+    }
+    std::map<std::string, const ComuniRow*> fresh;
+    for (const ComuniRow& row : after) fresh.emplace(row.codice, &row);
+
+    for (const auto& [code, row] : fresh) {
+        const auto found = old.find(code);
+        if (found == old.end()) {
+            changes.added.push_back(*row);
+        } else if (!(*found->second == *row)) {
+            changes.changed.push_back({*found->second, *row});
+        }
+    }
+    for (const auto& [code, row] : old) {
+        if (!fresh.count(code)) changes.removed.push_back(*row);
+    }
+    const auto byCode = [](const ComuniRow& a, const ComuniRow& b) { return a.codice < b.codice; };
+    std::stable_sort(changes.removed.begin(), changes.removed.end(), byCode);
+    return changes;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The program's exit codes, one per outcome, for the tools that start it
+// unattended and read how it went (README and LEGGIMI.txt list them). They
+// never change meaning. A start without switches ends with kRefreshed
+// whatever happened, as it always has.
+namespace ExitCode {
+
+// Refreshed, every municipality and foreign state written; with /CHECK, the
+// table already holds exactly what a refresh would write. Also /? and /HELP.
+inline constexpr int kRefreshed = 0;
+// Refreshed, but the database refused some municipalities (each named in the log).
+inline constexpr int kMunicipalitiesRefused = 1;
+// No installation found, and no /DATABASE.
+inline constexpr int kNoInstallation = 2;
+// The connection test failed: the database couldn't be reached or opened.
+inline constexpr int kConnectionFailed = 3;
+// The refresh (or the check) failed; table COMUNI keeps the rows it had.
+inline constexpr int kRefreshFailed = 4;
+// A bad command line: nothing else was done.
+inline constexpr int kBadCommandLine = 5;
+// /CHECK: the table differs from what a refresh would write.
+inline constexpr int kTableDiffers = 10;
+
+}  // namespace ExitCode

@@ -1,0 +1,19 @@
+#include "app/RunReport.h"
+
+#include "app/ExitCodes.h"
+
+int ExitCodeOf(const RunReport& report) {
+    switch (report.outcome) {
+    case RunReport::Outcome::Refreshed:
+        return report.refused.empty() ? ExitCode::kRefreshed : ExitCode::kMunicipalitiesRefused;
+    case RunReport::Outcome::Checked:
+        return report.changes && !report.changes->Empty() ? ExitCode::kTableDiffers : ExitCode::kRefreshed;
+    case RunReport::Outcome::NoInstallation: return ExitCode::kNoInstallation;
+    case RunReport::Outcome::ConnectionFailed: return ExitCode::kConnectionFailed;
+    case RunReport::Outcome::RefreshFailed:
+    case RunReport::Outcome::CheckFailed:
+    case RunReport::Outcome::None: break;
+    }
+    // Nothing was written: the table keeps its rows.
+    return ExitCode::kRefreshFailed;
+}

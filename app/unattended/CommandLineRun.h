@@ -1,0 +1,54 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/RunReport.h"
+#include "app/TForm3.h"
+#include "app/unattended/MemoryControls.h"
+
+class Platform;
+
+// A start of the program as its command line asks, around whichever front end
+// runs it: the services the window's logic gets and, when a log is kept
+// (RunOptions::KeepsLog), the run's report and its block appended to the log
+// at the end. Each program's main makes one after reading its command line,
+// runs the front end, then returns Finish().
+class CommandLineRun {
+public:
+    // `arguments`: the command line after the program's name, for the log.
+    CommandLineRun(const RunOptions& options, const Platform& platform, const std::vector<std::string>& arguments);
+
+    bool ShowsWindow() const { return options_.ShowsWindow(); }
+    // For the window's TForm3: the default password from the program's
+    // settings, the command line's request, and the report when one is kept.
+    FormServices Services();
+    // The boxes of a window nobody answers (/SILENT): nothing shows, nothing
+    // waits. Null: the front end's own.
+    MessageBoxes* Boxes();
+
+    // A run nobody answers has come to its outcome (it may do so while its
+    // window is still being shown: nothing found to refresh).
+    bool RunOver() const { return options_.Unattended() && report_ && report_->outcome != RunReport::Outcome::None; }
+
+    // Appends the run's block to the log when one is kept, and returns the
+    // exit code: the report's, or `frontEndExitCode` when none is kept (a
+    // start without switches ends as it always has).
+    int Finish(int frontEndExitCode = 0);
+    // Where the log went (empty without one), and whether its block was
+    // written; an unwritten log changes nothing else.
+    const std::string& LogPath() const { return logPath_; }
+    bool LogWritten() const { return logWritten_; }
+
+private:
+    RunOptions options_;
+    const Platform& platform_;
+    std::string commandLine_;
+    std::string started_;
+    std::optional<RunReport> report_;
+    UnansweredBoxes boxes_;
+    std::string logPath_;
+    bool logWritten_ = false;
+};

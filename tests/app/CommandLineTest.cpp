@@ -1,0 +1,146 @@
+#include "app/CommandLine.h"
+
+#include <functional>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "support/CaseName.h"
+
+using testing::HasSubstr;
+using Display = RunOptions::Display;
+
+namespace {
+
+constexpr SwitchStyle kWindows = SwitchStyle::Windows;
+constexpr SwitchStyle kPosix = SwitchStyle::Posix;
+
+RunOptions Options(const std::function<void(RunOptions&)>& set) {
+    RunOptions options;
+    set(options);
+    return options;
+}
+
+const RunOptions kWindow;
+const RunOptions kVerySilent = Options([](RunOptions& o) { o.display = Display::VerySilent; });
+const RunOptions kSilent = Options([](RunOptions& o) { o.display = Display::Silent; });
+const RunOptions kHelp = Options([](RunOptions& o) { o.help = true; });
+
+struct ParseCase {
+    const char* name;
+    SwitchStyle style;
+    std::vector<std::string> arguments;
+    RunOptions options;
+    // What follows from them: nobody answers, the window shows, a log block is written.
+    bool unattended;
+    bool window;
+    bool keepsLog;
+};
+
+const ParseCase kParseCases[] = {
+    {"NoSwitchesKeepsThePlainWindowWithoutALog", kWindows, {}, kWindow, false, true, false},
+    {"VerySilent", kWindows, {"/VERYSILENT"}, kVerySilent, true, false, true},
+    {"WindowsSwitchesIgnoreCase", kWindows, {"/verySilent"}, kVerySilent, true, false, true},
+    {"WindowsTakesTheDoubleDashFormInAnyCase", kWindows, {"--VERYSILENT"}, kVerySilent, true, false, true},
+    {"PosixDoubleDashForm", kPosix, {"--verysilent"}, kVerySilent, true, false, true},
+    {"SilentShowsTheWindow", kWindows, {"/SILENT"}, kSilent, true, true, true},
+    {"VerySilentWinsOverSilentAfterIt", kWindows, {"/VERYSILENT", "/SILENT"}, kVerySilent, true, false, true},
+    {"VerySilentWinsOverSilentBeforeIt", kWindows, {"/SILENT", "/VERYSILENT"}, kVerySilent, true, false, true},
+    {"CheckShowsNoWindow", kPosix, {"--check"}, Options([](RunOptions& o) { o.check = true; }), true, false, true},
+    {"DatabaseAndUserKeepTheirTextAsWritten", kWindows, {"/DATABASE=srv:C:\\Dati\\Config.GDB", "/user=orvanto"},
+     Options([](RunOptions& o) { o.database = "srv:C:\\Dati\\Config.GDB", o.user = "orvanto"; }), false, true, false},
+    {"DatabaseValueMayHoldEqualsAndBlanks", kPosix, {"--database=srv:/d b/x=y.fdb"},
+     Options([](RunOptions& o) { o.database = "srv:/d b/x=y.fdb"; }), false, true, false},
+    {"LogAloneGoesToTheDefaultPlace", kWindows, {"/LOG"}, Options([](RunOptions& o) { o.log = true; }), false, true,
+     true},
+    {"LogWithAFileKeepsAWindowedRunsLog", kWindows, {"/LOG=C:\\Log Dir\\run.log"},
+     Options([](RunOptions& o) { o.log = true, o.logFile = "C:\\Log Dir\\run.log"; }), false, true, true},
+    {"ASwitchGivenTwiceCountsAsGivenLast", kPosix, {"--log=a.log", "--log=b.log"},
+     Options([](RunOptions& o) { o.log = true, o.logFile = "b.log"; }), false, true, true},
+    {"QuestionMark", kWindows, {"/?"}, kHelp, false, true, false},
+    {"Help", kWindows, {"/Help"}, kHelp, false, true, false},
+    {"PosixHelp", kPosix, {"--help"}, kHelp, false, true, false},
+};
+
+class ParseTest : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(ParseTest, GivesTheOptions) {
+    const ParseCase& c = GetParam();
+    const auto parsed = ParseCommandLine(c.arguments, c.style);
+    const auto* options = std::get_if<RunOptions>(&parsed);
+    ASSERT_NE(options, nullptr) << std::get<CommandLineError>(parsed).message;
+    EXPECT_EQ(options->display, c.options.display);
+    EXPECT_EQ(options->check, c.options.check);
+    EXPECT_EQ(options->help, c.options.help);
+    EXPECT_EQ(options->database, c.options.database);
+    EXPECT_EQ(options->user, c.options.user);
+    EXPECT_EQ(options->log, c.options.log);
+    EXPECT_EQ(options->logFile, c.options.logFile);
+    EXPECT_EQ(options->Unattended(), c.unattended);
+    EXPECT_EQ(options->ShowsWindow(), c.window);
+    EXPECT_EQ(options->KeepsLog(), c.keepsLog);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseTest, testing::ValuesIn(kParseCases), CaseName());
+
+struct ErrorCase {
+    const char* name;
+    SwitchStyle style;
+    std::vector<std::string> arguments;
+    const char* messageHolds;
+    bool quiet;
+};
+
+const ErrorCase kErrorCases[] = {
+    {"UnknownSwitch", kWindows, {"/VERYSILENT", "/NONESISTE"}, "Opzione sconosciuta: /NONESISTE", true},
+    {"UnknownSwitchWithoutQuietOnesMayBeShown", kWindows, {"/NONESISTE"}, "/NONESISTE", false},
+    {"APlainWordIsNoSwitch", kWindows, {"VERYSILENT"}, "Argomento non previsto: VERYSILENT", false},
+    {"PosixTakesNoSlashForm", kPosix, {"/VERYSILENT"}, "Argomento non previsto: /VERYSILENT", false},
+    {"PosixSwitchesAreLowerCase", kPosix, {"--VERYSILENT"}, "Opzione sconosciuta: --VERYSILENT", false},
+    {"PosixHasNoQuestionMark", kPosix, {"--?"}, "Opzione sconosciuta: --?", false},
+    {"ASingleDashIsNoSwitch", kPosix, {"-verysilent"}, "Argomento non previsto", false},
+    {"DatabaseWithoutAValue", kWindows, {"/DATABASE"}, "/DATABASE vuole un valore", false},
+    {"DatabaseWithAnEmptyValue", kPosix, {"--silent", "--database="}, "--database vuole un valore", true},
+    {"LogWithAnEmptyValue", kWindows, {"/LOG="}, "/LOG vuole un valore", false},
+    {"CheckTakesNoValue", kWindows, {"/CHECK=1"}, "/CHECK non prende un valore", false},
+    {"AQuietSwitchWithAValueIsntQuiet", kWindows, {"/VERYSILENT=1"}, "/VERYSILENT non prende un valore", false},
+    {"UserOnlyWithDatabase", kWindows, {"/USER=ORVANTO"}, "/USER vale solo insieme a /DATABASE", false},
+    {"NoPasswordSwitch", kWindows, {"/CHECK", "/PASSWORD=segreta"}, "DefaultDatabasePassword", true},
+    {"NoPwdSwitchEither", kPosix, {"--pwd=segreta"}, "non si scrive sulla riga di comando", false},
+};
+
+class ParseErrorTest : public testing::TestWithParam<ErrorCase> {};
+
+TEST_P(ParseErrorTest, IsABadCommandLine) {
+    const ErrorCase& c = GetParam();
+    const auto parsed = ParseCommandLine(c.arguments, c.style);
+    const auto* error = std::get_if<CommandLineError>(&parsed);
+    ASSERT_NE(error, nullptr);
+    EXPECT_THAT(error->message, HasSubstr(c.messageHolds));
+    EXPECT_THAT(error->message, HasSubstr(c.style == kWindows ? "Usare /? per" : "Usare --help per"));
+    EXPECT_EQ(error->quiet, c.quiet);
+    // The password the line held is never repeated.
+    EXPECT_THAT(error->message, testing::Not(HasSubstr("segreta")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ParseErrorTest, testing::ValuesIn(kErrorCases), CaseName());
+
+TEST(UsageTextTest, NamesEverySwitchInItsStyleAndWhereThePasswordComesFrom) {
+    for (const SwitchStyle style : {kWindows, kPosix}) {
+        SCOPED_TRACE(style == kWindows ? "Windows" : "Posix");
+        const std::string text = UsageText(style);
+        for (const char* name : {"verysilent", "silent", "database", "user", "log", "check", "help"}) {
+            std::string written = style == kWindows ? "/" : "--";
+            for (const char* c = name; *c; ++c) written += style == kWindows ? static_cast<char>(*c - 'a' + 'A') : *c;
+            EXPECT_THAT(text, HasSubstr(written));
+        }
+        EXPECT_THAT(text, HasSubstr("DefaultDatabasePassword"));
+        for (const char* code : {"   0  ", "   1  ", "   2  ", "   3  ", "   4  ", "   5  ", "  10  "}) {
+            EXPECT_THAT(text, HasSubstr(code));
+        }
+    }
+    EXPECT_THAT(UsageText(kWindows), HasSubstr("%LOCALAPPDATA%\\AggiornaComuni\\AggiornaComuni.log"));
+    EXPECT_THAT(UsageText(kPosix), HasSubstr("~/.local/state/aggiornacomuni/aggiornacomuni.log"));
+}
+
+}  // namespace

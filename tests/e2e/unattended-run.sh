@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# The program started with switches, as a deployment tool, cron or a person
+# over SSH starts it: with no display (DISPLAY unset, no Qt platform named),
+# against databases on the loopback server. Each case is one real situation;
+# it checks the exit code, what the table holds afterwards, and the run's log,
+# which never holds a password.
+# Usage: unattended-run.sh CASE PROGRAM SERVER_DIR
+#   CASE: complete, refused-municipality, no-installation, wrong-password,
+#         refused-foreign-state, bad-switch, check-current, check-old,
+#         log-content, unwritable-log, help, cron-line, silent (this one under xvfb-run)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+case_name=$1
+PROGRAM=$2
+server=$3
+WORK=$(mktemp -d /tmp/ac-e2e-XXXXXX)
+trap 'rm -rf "$WORK"' EXIT
+source "$here/common.sh"
+
+endpoint=$(cat "$server/endpoint")
+password=$(cat "$server/password")
+municipalities=$(wc -l < "$here/../../data/comuni.csv")
+all_rows=$((municipalities + 257))
+log="$WORK/log/run.log"
+
+# The program in its folder, logging in with the server's password as its default.
+install_program
+printf '[Impostazioni]\nDefaultDatabasePassword=%s\n' "$password" > "$WORK/prog/AggiornaComuni.ini"
+program="$WORK/prog/$(basename "$PROGRAM")"
+mkdir -p "$WORK/cwd" "$WORK/home"
+
+# new_database NAME [SQL]: a database with COMUNI and the refusing trigger
+# (table RIFIUTATI lists the codes it refuses); prints its connection string.
+new_database() {
+  local path="$WORK/data/$1.fdb"
+  { cat "$here/../fixtures/refusing-trigger.sql"; echo "${2:-}"; } | create_database "$server" "$path"
+  echo "$endpoint:$path"
+}
+
+# Three old rows: a real code (A001, ABANO TERME) under another name, and two
+# codes the list doesn't have.
+three_old_rows="INSERT INTO COMUNI VALUES ('A001', 'PD', 'ABANO VECCHIA', '35031', NULL);
+INSERT INTO COMUNI VALUES ('X998', 'XX', 'SPARITO', '00000', NULL);
+INSERT INTO COMUNI VALUES ('X999', 'XX', 'SCOMPARSO', NULL, NULL);"
+
+# value DATABASE SELECT: the single value the select gives.
+value() {
+  echo "select 'VALUE=' || ($2) from RDB\$DATABASE;" |
+    isql-fb -q -user SYSDBA -password "$password" "$1" | sed -n 's/.*VALUE=\(.*\)/\1/p' | sed 's/ *$//'
+}
+
+# run EXPECTED_CODE ARGUMENTS...: the program from $WORK/cwd with no display;
+# fails unless it ends with EXPECTED_CODE within 120 s.
+run() {
+  local expected=$1 status=0
+  shift
+  (cd "$WORK/cwd" && exec env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM -u XDG_STATE_HOME HOME="$WORK/home" \
+    timeout 120 "$program" "$@") >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+  [ "$status" = "$expected" ] || fail "exit code $status, expected $expected; stderr: $(cat "$WORK/stderr")"
+}
+
+# The log holds every line given (fixed strings) and no password.
+log_has() {
+  local file=$1 line
+  shift
+  [ -s "$file" ] || fail "no log at $file"
+  for line in "$@"; do
+    grep -qF -- "$line" "$file" || fail "the log lacks \"$line\":
+$(grep -v '^    [+-] ' "$file")"
+  done
+}
+no_password_in_logs() {
+  local secret
+  for secret in "$password" "$@"; do
+    ! grep -rqF -- "$secret" "$WORK/log" "$WORK/home" "$WORK/cwd" || fail "a log holds a password"
+  done
+}
+
+case "$case_name" in
+complete)
+  # An Orvanto installation found from the current folder (source 1a); the
+  # log's default place is $XDG_STATE_HOME/aggiornacomuni/.
+  database=$(new_database complete "$three_old_rows")
+  : > "$WORK/cwd/Orvanto.exe"
+  : > "$WORK/cwd/config.ini"
+  printf '[Database]\nhost=%s\nFile=%s\nuser=SYSDBA\npwd=%s\n' "$endpoint" "$WORK/data/complete.fdb" "$password" \
+    > "$WORK/prog/config.ini"
+  (cd "$WORK/cwd" && exec env -u DISPLAY -u QT_QPA_PLATFORM XDG_STATE_HOME="$WORK/log/state" \
+    timeout 120 "$program" --verysilent) || fail "exit code $?, expected 0"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
+  log_has "$WORK/log/state/aggiornacomuni/aggiornacomuni.log" "Origine del database: 1a: config.ini e Orvanto.exe" \
+    "Righe prima: 3" "Righe dopo: $all_rows" "Esito: aggiornamento completato (codice d'uscita 0)"
+  no_password_in_logs
+  echo "complete: exit 0, $all_rows rows, logged in \$XDG_STATE_HOME"
+  ;;
+refused-municipality)
+  database=$(new_database refused "INSERT INTO RIFIUTATI VALUES ('A074');")
+  run 1 --verysilent "--database=$database" "--log=$log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = $((all_rows - 1)) ] || fail "not every other row went in"
+  log_has "$log" "Comuni rifiutati dal database (1):" "  A074 AGLIE': " "riga rifiutata" \
+    "Esito: aggiornamento completato, comuni rifiutati dal database: 1 (codice d'uscita 1)"
+  no_password_in_logs
+  echo "refused municipality: exit 1, A074 named in the log with the server's reason"
+  ;;
+unwritable-log)
+  # A file stands where the log's folder should be: the refresh goes on, and
+  # the exit code still tells its outcome.
+  database=$(new_database unwritable "$three_old_rows")
+  mkdir -p "$WORK/log"
+  : > "$WORK/log/file"
+  run 0 --verysilent "--database=$database" "--log=$WORK/log/file/run.log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
+  grep -qF "registro non scritto: $WORK/log/file/run.log" "$WORK/stderr" || fail "nothing says the log wasn't written"
+  echo "unwritable log: refreshed all the same, exit 0, and standard error says so"
+  ;;
+no-installation)
+  # No config.ini anywhere, no --database: the log goes to ~/.local/state.
+  run 2 --verysilent
+  log_has "$WORK/home/.local/state/aggiornacomuni/aggiornacomuni.log" \
+    "Esito: nessuna installazione trovata e nessun database indicato (codice d'uscita 2)"
+  echo "no installation: exit 2, logged in ~/.local/state"
+  ;;
+wrong-password)
+  database=$(new_database wrong "$three_old_rows")
+  wrong="sbagliata$RANDOM"
+  printf '[Impostazioni]\nDefaultDatabasePassword=%s\n' "$wrong" > "$WORK/prog/AggiornaComuni.ini"
+  run 3 --verysilent "--database=$database" "--log=$log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] || fail "the table changed"
+  log_has "$log" "Messaggi:" "Database di configurazione non trovato! Selezionare il Database Manualmente." \
+    "Motivo: " "password" "(codice d'uscita 3)"
+  no_password_in_logs "$wrong"
+  echo "wrong password: exit 3, the server's reason logged without the password"
+  ;;
+refused-foreign-state)
+  database=$(new_database foreign "$three_old_rows
+INSERT INTO RIFIUTATI VALUES ('Z337');")
+  run 4 --verysilent "--database=$database" "--log=$log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] &&
+    [ "$(value "$database" "select COMUNE from COMUNI where CODICE = 'A001'")" = "ABANO VECCHIA" ] ||
+    fail "the refused refresh changed the table"
+  log_has "$log" "[errore] " "riga rifiutata" \
+    "Esito: aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva (codice d'uscita 4)"
+  ! grep -q "^Modifiche" "$log" || fail "a failed refresh lists changes"
+  no_password_in_logs
+  echo "refused foreign state: exit 4, the old rows kept"
+  ;;
+bad-switch)
+  # Nothing else happens: no log, not even the one asked for.
+  run 5 --verysilent "--log=$log" --nonesiste
+  grep -qF -- "--nonesiste" "$WORK/stderr" || fail "the message doesn't name the switch: $(cat "$WORK/stderr")"
+  [ ! -e "$log" ] && [ ! -e "$WORK/home/.local" ] || fail "a bad command line wrote a log"
+  run 5 --verysilent --password=segreta
+  grep -qF "DefaultDatabasePassword" "$WORK/stderr" || fail "a password switch isn't told where the password goes"
+  run 5 /VERYSILENT
+  echo "bad switch: exit 5 and a message naming it, nothing else done; a password switch is refused"
+  ;;
+check-current | check-old)
+  if [ "$case_name" = check-current ]; then
+    database=$(new_database current)
+    run 0 --verysilent "--database=$database" "--log=$WORK/log/refresh.log"
+    expected=0 rows=$all_rows counts="Comuni: 0 aggiunti, 0 tolti, 0 cambiati"
+  else
+    database=$(new_database old "$three_old_rows")
+    expected=10 rows=3 counts="Comuni: 7895 aggiunti, 2 tolti, 1 cambiati"
+  fi
+  before=$(value "$database" "select count(*) || '/' || max(CODICE) || '/' || max(COMUNE) from COMUNI")
+  run "$expected" --check "--database=$database" "--log=$log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$rows" ] &&
+    [ "$(value "$database" "select count(*) || '/' || max(CODICE) || '/' || max(COMUNE) from COMUNI")" = "$before" ] ||
+    fail "the check changed the table"
+  log_has "$log" "Modifiche che l'aggiornamento porterebbe:" "  $counts" "(codice d'uscita $expected)"
+  no_password_in_logs
+  echo "$case_name: exit $expected, the table untouched"
+  ;;
+log-content)
+  database=$(new_database content "$three_old_rows")
+  run 0 --verysilent "--database=$database" "--log=$log"
+  log_has "$log" "Database: $database" "Utente: SYSDBA" "Server: " "Scrittura: a blocchi di righe (EXECUTE BLOCK)" \
+    "Righe prima: 3" "Righe dopo: $all_rows" \
+    "Modifiche rispetto alla tabella precedente:" \
+    "  Comuni: 7895 aggiunti, 2 tolti, 1 cambiati" "  Stati esteri: 257 aggiunti, 0 tolti, 0 cambiati" \
+    "    * A001 | COMUNE: \"ABANO VECCHIA\" -> \"ABANO TERME\"" \
+    "    - X998 | XX | SPARITO | 00000" "    - X999 | XX | SCOMPARSO" "    + Z337 | EE | ZIMBAWE"
+  [ "$(grep -c '^    + ' "$log")" = $((municipalities - 1 + 257)) ] || fail "not every added code is listed"
+  # A second run appends its own block after the first.
+  run 0 --verysilent "--database=$database" "--log=$log"
+  [ "$(grep -c '^==== AggiornaComuni ' "$log")" = 2 ] || fail "the second run didn't append a block"
+  log_has "$log" "  Comuni: 0 aggiunti, 0 tolti, 0 cambiati"
+  no_password_in_logs
+  echo "log content: 1 changed, 2 removed, $((municipalities - 1)) municipalities and 257 foreign states added"
+  ;;
+help)
+  run 0 --help
+  grep -qF -- "--verysilent" "$WORK/stdout" && grep -qF "DefaultDatabasePassword" "$WORK/stdout" &&
+    grep -qF "Codici d'uscita:" "$WORK/stdout" || fail "the usage is incomplete: $(cat "$WORK/stdout")"
+  echo "help: the usage on standard output with no display"
+  ;;
+cron-line)
+  # The example in docs/unattended, run as cron runs it: a minimal
+  # environment, no display, sh. Its places are replaced by this test's.
+  database=$(new_database cron "$three_old_rows")
+  line=$(grep -v '^#' "$here/../../docs/unattended/aggiornacomuni.cron" | grep -m1 .)
+  command=$(printf '%s\n' "$line" | sed -E 's/^([^ ]+ +){5}//' |
+    sed -e "s|/opt/aggiornacomuni/AggiornaComuni|$program|" -e "s|dbserver:/srv/firebird/config.fdb|$database|" \
+        -e "s|/var/log/aggiornacomuni/|$WORK/log/|")
+  env -i HOME="$WORK/home" LOGNAME=root PATH=/usr/bin:/bin SHELL=/bin/sh /bin/sh -c "$command" ||
+    fail "the cron line's command ended with $?"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
+  log_has "$WORK/log/aggiornacomuni.log" "(codice d'uscita 0)"
+  echo "cron line: refreshed as cron would run it"
+  ;;
+silent)
+  # The window shows, with no box waiting, and closes by itself whatever the
+  # outcome; the boxes' texts go to the log. Runs under xvfb-run.
+  database=$(new_database silent "INSERT INTO RIFIUTATI VALUES ('A074');")
+  (cd "$WORK/cwd" && exec timeout 120 "$program" --silent "--database=$database" "--log=$log") &
+  pid=$!
+  saw_window=0
+  while kill -0 "$pid" 2>/dev/null; do
+    xdotool search --onlyvisible --name '^Aggiornamento Comuni$' >/dev/null 2>&1 && saw_window=1
+    xdotool search --onlyvisible --name '^Aggiornacomuni$' >/dev/null 2>&1 && fail "a box showed"
+    sleep 0.05
+  done
+  status=0
+  wait "$pid" || status=$?
+  [ "$status" = 1 ] || fail "exit code $status, expected 1"
+  [ "$saw_window" = 1 ] || fail "the window never showed"
+  log_has "$log" "  A074 AGLIE': " "Messaggi:" "  Aggiornamento Completato" "(codice d'uscita 1)"
+  # A failure closes the window too.
+  run_status=0
+  (cd "$WORK/cwd" && exec timeout 60 "$program" --silent "--database=$database.assente" "--log=$log") || run_status=$?
+  [ "$run_status" = 3 ] || fail "a failed connection test ended with $run_status, not 3 by itself"
+  (cd "$WORK/cwd" && exec timeout 60 "$program" --silent "--log=$log") || run_status=$?
+  [ "$run_status" = 2 ] || fail "with nothing found the window ended with $run_status, not 2 by itself"
+  no_password_in_logs
+  echo "silent: the window showed, no box waited, and it closed by itself (exit 1, 3 and 2)"
+  ;;
+*) fail "unknown case $case_name" ;;
+esac

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The program started unattended from cmd, as deployment tools start it,
+# through the client forwarder against the loopback Firebird server:
+#   1. "AggiornaComuni.exe /VERYSILENT /LOG=..." from "wine cmd /c", in an
+#      installation's folder (config.ini beside Orvanto.exe): no window and no
+#      box appear, the exit code is 0, the log is written and the table refreshed;
+#      then /CHECK without /LOG finds the table current and logs beside the program.
+#   2. docs/unattended/aggiorna-comuni.bat, run by cmd, with a municipality the
+#      database refuses: it passes the program's exit code 1 on and says so.
+#   3. docs/unattended/avvio-criteri-di-gruppo.bat, the Group Policy start-up
+#      script, on C:\Zorv\Orvanto: refreshes once and logs in %ProgramData%;
+#      a second start does nothing.
+#   4. /? writes the usage to cmd's output; a bad switch ends with code 5.
+#   5. /SILENT shows the window, and it closes by itself with no box waiting.
+# Usage: unattended.sh  (run by run.sh; needs AC_TEST_SERVER_DIR and AC_CLIENT_FORWARDER)
+set -euo pipefail
+here=$(cd "$(dirname "$0")" && pwd)
+source "$here/common.sh"
+docs="$here/../../docs/unattended"
+
+source "$here/server.sh"
+
+# C:\Zorv\Orvanto and C:\ProgramData\AggiornaComuni in the prefix, which
+# later tests (and the next program's) must not find.
+zorv="$WINEPREFIX/drive_c/Zorv"
+program_data="$WINEPREFIX/drive_c/ProgramData/AggiornaComuni"
+trap 'rm -rf "$zorv" "$program_data"; end_test' EXIT
+
+three_old_rows="INSERT INTO COMUNI VALUES ('A001', 'PD', 'ABANO VECCHIA', '35031', NULL);
+INSERT INTO COMUNI VALUES ('X998', 'XX', 'SPARITO', '00000', NULL);
+INSERT INTO COMUNI VALUES ('X999', 'XX', 'SCOMPARSO', NULL, NULL);"
+
+rows() { query "$1" "select count(*) from COMUNI"; }
+
+# in_cmd FOLDER COMMAND ARGUMENTS...: runs the command with "wine cmd /c" from FOLDER, under
+# watch: fails when any window shows meanwhile. Its output goes to
+# $WORK/cmd.out; prints its exit code.
+in_cmd() {
+  local folder=$1 status=0 before
+  shift
+  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort || true)
+  (cd "$folder" && exec wine cmd /c "$@") >"$WORK/cmd.out" 2>"$WORK/cmd.err" &
+  local pid=$!
+  while kill -0 "$pid" 2>/dev/null; do
+    local now
+    now=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort || true)
+    if [ -n "$(comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$now") | grep .)" ]; then
+      kill "$pid" 2>/dev/null
+      fail "a window showed during \"$*\": $(for id in $now; do xdotool getwindowname "$id" 2>/dev/null; done | tr '\n' ',')"
+    fi
+    sleep 0.05
+  done
+  wait "$pid" || status=$?
+  tr -d '\r' <"$WORK/cmd.out" >"$WORK/cmd.txt"
+  echo "$status"
+}
+
+log_has() {
+  local file=$1 line content
+  shift
+  [ -s "$file" ] || fail "no log at $file"
+  content=$(tr -d '\r' <"$file")
+  for line in "$@"; do
+    grep -qF -- "$line" <<<"$content" || fail "the log $file lacks \"$line\":
+$(grep -v '^    [+-] ' <<<"$content")"
+  done
+  ! grep -qF -- "$password" <<<"$content" || fail "the log $file holds the password"
+}
+
+# 1. /VERYSILENT from cmd, then /CHECK with the log in its default place.
+database=$(new_database verysilent "$three_old_rows")
+install_orvanto "$WORK/Orvanto" verysilent
+status=$(in_cmd "$WORK/Orvanto" AggiornaComuni.exe /VERYSILENT "/LOG=$(windows_path "$WORK/log")\\run.log")
+[ "$status" = 0 ] || fail "/VERYSILENT ended with $status"
+[ "$(rows "$database")" = "$all_rows" ] || fail "after /VERYSILENT COMUNI holds $(rows "$database") rows, not $all_rows"
+log_has "$WORK/log/run.log" "Origine del database: 1a: config.ini e Orvanto.exe" "Righe prima: 3" \
+  "Righe dopo: $all_rows" "Comuni: $((municipalities - 1)) aggiunti, 2 tolti, 1 cambiati" \
+  "Stati esteri: 257 aggiunti, 0 tolti, 0 cambiati" "Esito: aggiornamento completato (codice d'uscita 0)"
+status=$(in_cmd "$WORK/Orvanto" AggiornaComuni.exe /check)
+[ "$status" = 0 ] || fail "/CHECK after the refresh ended with $status"
+log_has "$WORK/Orvanto/AggiornaComuni.log" "Comuni: 0 aggiunti, 0 tolti, 0 cambiati" "(codice d'uscita 0)"
+
+# 2. The batch file that checks ERRORLEVEL, beside the program.
+database=$(new_database batch "$three_old_rows
+INSERT INTO RIFIUTATI VALUES ('A074');")
+install_orvanto "$WORK/batch" batch
+cp "$docs/aggiorna-comuni.bat" "$WORK/batch/"
+status=$(in_cmd "$WORK/batch" aggiorna-comuni.bat)
+[ "$status" = 1 ] || fail "aggiorna-comuni.bat ended with $status, not the program's 1"
+grep -qF "COMUNI aggiornata, ma alcuni comuni sono stati rifiutati" "$WORK/cmd.txt" ||
+  fail "aggiorna-comuni.bat said: $(cat "$WORK/cmd.txt")"
+log_has "$WORK/batch/AggiornaComuni.log" "A074 AGLIE': " "riga rifiutata" "(codice d'uscita 1)"
+[ "$(rows "$database")" = $((all_rows - 1)) ] || fail "after the batch file COMUNI holds $(rows "$database") rows"
+
+# 3. The Group Policy start-up script, as it is, on C:\Zorv\Orvanto.
+database=$(new_database startup "$three_old_rows")
+install_orvanto "$zorv/Orvanto" startup
+script=$(windows_path "$docs/avvio-criteri-di-gruppo.bat")
+status=$(in_cmd "$WORK" "$script")
+[ "$status" = 0 ] || fail "the start-up script ended with $status"
+[ "$(rows "$database")" = "$all_rows" ] || fail "after the start-up script COMUNI holds $(rows "$database") rows"
+log_has "$program_data/AggiornaComuni.log" "(codice d'uscita 0)"
+[ -s "$program_data/aggiornato-1.0.txt" ] || fail "the start-up script left no mark"
+isql "$database" <<<"DELETE FROM COMUNI; COMMIT;" >/dev/null
+status=$(in_cmd "$WORK" "$script")
+[ "$status" = 0 ] && [ "$(rows "$database")" = 0 ] || fail "the start-up script ran the program again"
+
+# 4. The usage on cmd's output, and a bad switch.
+program="$(windows_path "$WORK/Orvanto")\\AggiornaComuni.exe"
+status=$(in_cmd "$WORK" "$program" "/?")
+[ "$status" = 0 ] && grep -qF "/VERYSILENT" "$WORK/cmd.txt" && grep -qF "DefaultDatabasePassword" "$WORK/cmd.txt" ||
+  fail "/? ended with $status and wrote: $(cat "$WORK/cmd.txt")"
+status=$(in_cmd "$WORK" "$program" /VERYSILENT /NONESISTE)
+[ "$status" = 5 ] && grep -qF "/NONESISTE" "$WORK/cmd.err" "$WORK/cmd.out" ||
+  fail "a bad switch ended with $status: $(cat "$WORK/cmd.out" "$WORK/cmd.err")"
+
+# 5. /SILENT: the window shows, no box waits, and it closes by itself.
+database=$(new_database silent "$three_old_rows")
+install_orvanto "$WORK/silent" silent
+(cd "$WORK/silent" && exec wine AggiornaComuni.exe /SILENT) >"$WORK/silent.out" 2>&1 &
+PROGRAM_PID=$!
+saw_window=0
+while kill -0 "$PROGRAM_PID" 2>/dev/null; do
+  [ -n "$(x_window "$MAIN_TITLE")" ] && saw_window=1
+  [ -z "$(x_window "$BOX_TITLE")" ] || fail "/SILENT showed a box"
+  sleep 0.05
+done
+wait_exit 1 || fail "/SILENT ended with $?"
+[ "$saw_window" = 1 ] || fail "/SILENT showed no window"
+[ "$(rows "$database")" = "$all_rows" ] || fail "after /SILENT COMUNI holds $(rows "$database") rows"
+log_has "$WORK/silent/AggiornaComuni.log" "  Aggiornamento Completato" "(codice d'uscita 0)"
+
+echo "unattended: /VERYSILENT from cmd refreshed $all_rows rows with no window and exit code 0, /CHECK 0; aggiorna-comuni.bat passed on 1; the start-up script refreshed once; /? wrote the usage; a bad switch 5; /SILENT closed by itself"
