@@ -26,7 +26,7 @@ expect_not_found() {
   shown=$(window_text "$MAIN_TITLE")
   [ "$(field "$shown" Edit)" = "$2" ] || fail "Edit1 holds \"$(field "$shown" Edit)\", not $2"
   for control in "Edit	$2" "Button	..." "Button	Aggiorna"; do
-    printf '%s\n' "$shown" | grep -qxF "$control" || fail "\"$control\" is not enabled again: $shown"
+    grep -qxF "$control" <<<"$shown" || fail "\"$control\" is not enabled again: $shown"
   done
   answer_box
   close_program

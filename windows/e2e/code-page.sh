@@ -34,7 +34,7 @@ window_text --wait 2 "$BOX_TITLE" >/dev/null && fail "a second box followed"
   [ "$(query "$lookalike" "select count(*) from COMUNI where CODICE = 'X999'")" = 1 ] ||
   fail "the look-alike database was refreshed"
 shown=$(window_text "$MAIN_TITLE")
-printf '%s\n' "$shown" | grep -q 'disabled' && fail "the window stayed disabled: $shown"
+grep -q 'disabled' <<<"$shown" && fail "the window stayed disabled: $shown"
 
 # The dialog opens although Edit1 can't be read; a file chosen there with
 # such letters is refused too and leaves Edit1 as it was.

@@ -18,8 +18,8 @@ press "$MAIN_TITLE" Tab
 open_dialog
 # "Look in" shows the folder Edit1 names; the filter is the program's; no read-only box.
 [ "$(field "$dialog" ComboBox)" = "Database" ] || fail "the dialog opened in \"$(field "$dialog" ComboBox)\", not in Database"
-printf '%s\n' "$dialog" | grep -qxF "$(printf 'ComboBox\tTutti i Database')" || fail "no filter \"Tutti i Database\": $dialog"
-printf '%s\n' "$dialog" | grep -qi 'read-only\|sola lettura' && fail "the dialog shows its read-only box"
+grep -qxF "$(printf 'ComboBox\tTutti i Database')" <<<"$dialog" || fail "no filter \"Tutti i Database\": $dialog"
+grep -qi 'read-only\|sola lettura' <<<"$dialog" && fail "the dialog shows its read-only box"
 press "$dialog_title" s c e l t o period f d b Return
 window_text --gone 10 "$dialog_title" || fail "the dialog stayed open"
 shown=$(window_text "$MAIN_TITLE")

@@ -16,7 +16,7 @@ shown=$(expect_window "$MAIN_TITLE")
 [ "$(printf '%s\n' "$shown" | grep '^client')" = "$(printf 'client\t418\t92')" ] ||
   fail "the client area is not 418 x 92 at 96 dpi: $(printf '%s\n' "$shown" | grep '^client')"
 for control in "Static	Database Configurazione" "Button	..." "Button	Aggiorna" "msctls_progress32	"; do
-  printf '%s\n' "$shown" | grep -qxF "$control" || fail "no control \"$control\" in: $shown"
+  grep -qxF "$control" <<<"$shown" || fail "no control \"$control\" in: $shown"
 done
 default_path="$(windows_path "$WORK/prog")\\Database\\Config.gdb"
 [ "$(field "$shown" Edit)" = "$default_path" ] || fail "Edit1 holds \"$(field "$shown" Edit)\", not $default_path"
