@@ -82,6 +82,10 @@ typedef struct {
       (ISC_STATUS * s, isc_db_handle *db, isc_tr_handle *tr, unsigned short n,                    \
        const ISC_SCHAR *sql, unsigned short dialect, const XSQLDA *in),                           \
       (s, db, tr, n, sql, dialect, in))                                                           \
+    X(ISC_STATUS, isc_dsql_exec_immed2,                                                           \
+      (ISC_STATUS * s, isc_db_handle *db, isc_tr_handle *tr, unsigned short n,                    \
+       const ISC_SCHAR *sql, unsigned short dialect, const XSQLDA *in, const XSQLDA *out),        \
+      (s, db, tr, n, sql, dialect, in, out))                                                      \
     X(ISC_STATUS, isc_dsql_sql_info,                                                              \
       (ISC_STATUS * s, isc_stmt_handle *st, short n, const ISC_SCHAR *items, short m,             \
        ISC_SCHAR *buffer),                                                                        \
