@@ -22,11 +22,11 @@ db::ClientApi& Table() {
 
 template <typename Call>
 auto Counted(const char* function, Call call) {
-    const long before = active->Waits();
+    const long turns = active->Turns(), waits = active->Waits();
     const auto start = std::chrono::steady_clock::now();
     auto result = call();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    active->Add(function, active->Waits() - before, seconds);
+    active->Add(function, active->Turns() - turns, active->Waits() - waits, seconds);
     return result;
 }
 
@@ -48,11 +48,14 @@ ClientCallCounter::~ClientCallCounter() {
     active = nullptr;
 }
 
-void ClientCallCounter::Add(const char* function, long roundTrips, double seconds) {
+void ClientCallCounter::Add(const char* function, long turns, long roundTrips, double seconds) {
     Figures& figures = figures_[function];
     ++figures.calls;
+    figures.turns += turns;
     figures.roundTrips += roundTrips;
     figures.seconds += seconds;
 }
+
+long ClientCallCounter::Turns() const { return proxy_.Requests(); }
 
 long ClientCallCounter::Waits() const { return proxy_.Answers(); }

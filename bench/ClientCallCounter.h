@@ -7,9 +7,10 @@ class DelayProxy;
 
 // Puts a counting function in front of each function of the client library's
 // table (db::ClientLibrary::Default()) for as long as it lives: for each one
-// the program calls, how often, how many round trips through `proxy` the calls
-// waited for (the server's answers that reached the client during the call)
-// and how long they lasted. A call whose packet the client defers or sends
+// the program calls, how often, how many turns of the conversation through
+// `proxy` the calls began (the client speaking after the server did), how many
+// round trips they waited for (the server's answers that reached the client
+// during the call) and how long they lasted. A call whose packet the client defers or sends
 // without waiting (the Firebird 3 protocol's lazy sends) costs nothing
 // itself: its answer is waited for by a later call. Benchmarks only: one at a
 // time, one thread.
@@ -17,6 +18,7 @@ class ClientCallCounter {
 public:
     struct Figures {
         long calls = 0;
+        long turns = 0;       // the client speaking after the server, begun in the call
         long roundTrips = 0;  // answers waited for
         double seconds = 0;
     };
@@ -30,7 +32,8 @@ public:
     const std::map<std::string, Figures>& ByFunction() const { return figures_; }
 
     // For the counting functions.
-    void Add(const char* function, long roundTrips, double seconds);
+    void Add(const char* function, long turns, long roundTrips, double seconds);
+    long Turns() const;
     long Waits() const;
 
 private:

@@ -5,9 +5,12 @@
 // and its completion box) on the server as it is and taken for one without
 // EXECUTE BLOCK, and isql-fb running a script of INSERTs (left out from 25 ms
 // on: 16,320 round trips). Then counts the automatic run's round trips step by
-// step. Prints tables; asserts nothing.
+// step, and the time the slowest link adds to it. The program's run is timed
+// five times (the median), the others once.
+// Prints tables; asserts nothing.
 //   ac_bench_network [--program] [DELAY_MS...]   --program: only the program's runs
 #include <QApplication>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,6 +27,8 @@
 namespace {
 
 constexpr int kSlowDelay = 25;
+constexpr int kProgramRepeats = 5;  // the program's own run: the median of five
+constexpr int kAddedTimePairs = 7;
 constexpr db::ServerCapabilities kWithoutExecuteBlock{false, true};
 
 double Seconds(const std::function<void()>& work) {
@@ -78,16 +83,42 @@ void PrintSteps(const ClientCallCounter& counter, int delay, double seconds, con
     std::printf("\nThe automatic run step by step, %d ms each way: %.2f s, %ld round trips (the client speaking "
                 "after the server), %ld answers of the server waited for:\n\n",
                 delay, seconds, proxy.Requests(), proxy.Answers());
-    std::printf("| step | client function | calls | answers waited for | seconds in the calls |\n|---|---|---|---|---|\n");
-    long counted = 0;
+    std::printf("| step | client function | calls | turns begun | answers waited for | seconds in the calls |\n"
+                "|---|---|---|---|---|---|\n");
+    long turns = 0, waits = 0;
     for (const auto& [step, function] : kSteps) {
         const auto figures = counter.ByFunction().find(function);
         if (figures == counter.ByFunction().end()) continue;
-        std::printf("| %s | %s | %ld | %ld | %.2f |\n", step, function, figures->second.calls,
-                    figures->second.roundTrips, figures->second.seconds);
-        counted += figures->second.roundTrips;
+        std::printf("| %s | %s | %ld | %ld | %ld | %.2f |\n", step, function, figures->second.calls,
+                    figures->second.turns, figures->second.roundTrips, figures->second.seconds);
+        turns += figures->second.turns;
+        waits += figures->second.roundTrips;
     }
-    std::printf("| all | | | %ld | |\n", counted);
+    std::printf("| all | | | %ld | %ld | |\n", turns, waits);
+    std::fflush(stdout);
+}
+
+// The time the link adds to the automatic run: runs with no delay and with
+// `delay` each way, taken in turns so that the server's own pace (a commit's
+// writes to a shared disk vary by a second) weighs alike on both.
+void PrintAddedTime(int serverPort, int delay, const ConfigDatabase& fixture) {
+    DelayProxy direct(serverPort, 0), slow(serverPort, delay);
+    std::vector<double> without, with, added;
+    for (int i = 0; i < kAddedTimePairs; ++i) {
+        without.push_back(Seconds(
+            [&] { AutomaticRun("localhost/" + std::to_string(direct.Port()), fixture.Path(), fixture.Password()); }));
+        with.push_back(Seconds(
+            [&] { AutomaticRun("localhost/" + std::to_string(slow.Port()), fixture.Path(), fixture.Password()); }));
+        added.push_back(with.back() - without.back());
+    }
+    auto median = [](std::vector<double> values) {
+        std::sort(values.begin(), values.end());
+        return values[values.size() / 2];
+    };
+    std::printf("\nThe time %d ms each way adds to the automatic run (%d runs in turns, medians): "
+                "%.2f s with no delay, %.2f s with it, %.2f s added (each pair: %.2f to %.2f s)\n",
+                delay, kAddedTimePairs, median(without), median(with), median(added),
+                *std::min_element(added.begin(), added.end()), *std::max_element(added.begin(), added.end()));
     std::fflush(stdout);
 }
 
@@ -120,10 +151,16 @@ int main(int argc, char* argv[]) {
         DelayProxy proxy(serverPort, delay);
         const std::string host = "localhost/" + std::to_string(proxy.Port());
         const std::string connection = host + ":" + fixture.Path();
-        auto measure = [&](const char* method, const std::function<void()>& work) {
-            proxy.ResetCount();
-            const double seconds = Seconds(work);
-            std::printf("| %s | %zu | %d ms | %.2f | %ld |\n", method, rows.size(), delay, seconds, proxy.Requests());
+        // The median of `repeats` runs; each counts the same round trips.
+        auto measure = [&](const char* method, const std::function<void()>& work, int repeats = 1) {
+            std::vector<double> times;
+            for (int i = 0; i < repeats; ++i) {
+                proxy.ResetCount();
+                times.push_back(Seconds(work));
+            }
+            std::sort(times.begin(), times.end());
+            std::printf("| %s | %zu | %d ms | %.2f | %ld |\n", method, rows.size(), delay, times[times.size() / 2],
+                        proxy.Requests());
             std::fflush(stdout);
         };
         if (!programOnly) {
@@ -131,7 +168,9 @@ int main(int argc, char* argv[]) {
             measure("row-by-row refresh (before batches)",
                     [&] { RowByRowRefresh(connection, fixture.Params(), rows); });
         }
-        measure("automatic run (the program)", [&] { AutomaticRun(host, fixture.Path(), fixture.Password()); });
+        measure(
+            "automatic run (the program)", [&] { AutomaticRun(host, fixture.Path(), fixture.Password()); },
+            kProgramRepeats);
         if (delay == 1 || delay == kSlowDelay) {
             measure("automatic run, server without EXECUTE BLOCK",
                     [&] { AutomaticRun(host, fixture.Path(), fixture.Password(), kWithoutExecuteBlock); });
@@ -146,6 +185,7 @@ int main(int argc, char* argv[]) {
     }
 
     const int stepDelay = delays.back();
+    if (stepDelay > 0) PrintAddedTime(serverPort, stepDelay, fixture);
     DelayProxy proxy(serverPort, stepDelay);
     ClientCallCounter counter(proxy);
     const double seconds = Seconds([&] {
