@@ -245,7 +245,6 @@ void TForm3::Timer1Timer() {
     ReportStage(RunReport::Stage::ConnectionTest);
     try {
         IBDatabaseConfig.Open();
-        IBDatabaseConfig.Close();
     } catch (const std::exception& error) {
         SetControlsEnabled(true);
         ShowMessage("Database di configurazione non trovato! Selezionare il Database Manualmente.");
@@ -256,6 +255,9 @@ void TForm3::Timer1Timer() {
         CheckComuniTable();
         return;
     }
+    // The refresh goes on over the connection the test opened: attaching
+    // again would cost a slow network's worth of round trips for nothing.
+    testedConnection_ = true;
     RunUpdate();
 }
 
@@ -275,20 +277,27 @@ void TForm3::SpeedButton1Click() {
 }
 
 void TForm3::RunUpdate() {
+    const bool tested = std::exchange(testedConnection_, false) && IBDatabaseConfig.Connected() &&
+                        IBDatabaseConfig.DatabaseName() == Edit1.Text();
     if (Edit1.Text().empty()) {
         ShowMessage("Specificare il database da aggiornare");
         return;
     }
-    if (!ListaComuni) throw NoMunicipalityList();
+    if (!ListaComuni) {
+        if (tested) IBDatabaseConfig.Close();
+        throw NoMunicipalityList();
+    }
     refreshing_ = true;
     struct RefreshOver {
         bool& refreshing;
         ~RefreshOver() { refreshing = false; }
     } refreshOver{refreshing_};
-    if (IBDatabaseConfig.Connected()) IBDatabaseConfig.Close();
-    IBDatabaseConfig.SetDatabaseName(Edit1.Text());
     ReportOpening();
-    IBDatabaseConfig.Open();
+    if (!tested) {
+        if (IBDatabaseConfig.Connected()) IBDatabaseConfig.Close();
+        IBDatabaseConfig.SetDatabaseName(Edit1.Text());
+        IBDatabaseConfig.Open();
+    }
     ReportConnected(RunReport::Stage::Refresh);
     // All or nothing: the deletion and both passes commit together, so the
     // applications never read a table that is empty or half written.
@@ -399,18 +408,20 @@ void TForm3::AdvanceProgress(int rows) {
     if (before / 100 != ProgressBar1.Position() / 100) ProgressBar1.Repaint();
 }
 
-bool TForm3::WriteBatch(db::BatchInsert& batch, const std::vector<db::BatchInsert::Row>& rows) {
-    if (batch.BatchRows() < 2) return false;
+std::optional<std::vector<size_t>> TForm3::WriteBatch(db::BatchInsert& batch,
+                                                      const std::vector<db::BatchInsert::Row>& rows) {
+    if (batch.BatchRows() < 2) return std::nullopt;
+    std::vector<size_t> refused;
     try {
-        batch.Write(rows);
+        refused = batch.Write(rows);
     } catch (const db::DatabaseError& error) {
         if (error.DatabaseUnusable()) throw;
-        return false;  // the block wrote nothing: its rows go again one by one
+        return std::nullopt;
     } catch (const db::Error&) {
-        return false;
+        return std::nullopt;  // the block wrote nothing: its rows go again one by one
     }
-    AdvanceProgress(static_cast<int>(rows.size()));
-    return true;
+    AdvanceProgress(static_cast<int>(rows.size() - refused.size()));
+    return refused;
 }
 
 void TForm3::PostRow(const db::BatchInsert::Row& row) {
@@ -471,7 +482,10 @@ void TForm3::InsertMunicipalities() {
             chunk.push_back(&list[records - 1 - done - k]);
             rows.push_back(MunicipalityRow(*chunk.back()));
         }
-        if (!WriteBatch(batch, rows)) {
+        // A municipality the block refused goes again alone, for the server's reason.
+        if (const auto refused = WriteBatch(batch, rows)) {
+            for (size_t k : *refused) InsertMunicipality(*chunk[k]);
+        } else {
             for (const TComune* record : chunk) InsertMunicipality(*record);
         }
         done += count;
@@ -486,8 +500,11 @@ void TForm3::InsertForeignStates() {
         const size_t count = std::min(batch.BatchRows(), kForeignStateCount - done);
         std::vector<db::BatchInsert::Row> rows;
         for (size_t k = 0; k < count; ++k) rows.push_back(ForeignStateRow(ForeignStates[done + k]));
-        if (!WriteBatch(batch, rows)) {
-            for (const auto& row : rows) PostRow(row);  // a refused foreign state ends the refresh
+        // A refused foreign state goes again alone: its error ends the refresh.
+        if (const auto refused = WriteBatch(batch, rows)) {
+            for (size_t k : *refused) PostRow(rows[k]);
+        } else {
+            for (const auto& row : rows) PostRow(row);
         }
         done += count;
     }

@@ -120,9 +120,11 @@ private:
     // The standard error handling: the error's message in an error box.
     void ShowError(const std::exception& error);
     void AdvanceProgress(int rows);
-    // Writes rows in one block; false when the block was refused and its rows
-    // must go again one by one. A lost connection raises.
-    bool WriteBatch(db::BatchInsert& batch, const std::vector<db::BatchInsert::Row>& rows);
+    // Writes rows in one block: the indexes of those the server refused, which
+    // are not written; nothing when no block could carry them and they must
+    // go one by one. A lost connection raises.
+    std::optional<std::vector<size_t>> WriteBatch(db::BatchInsert& batch,
+                                                  const std::vector<db::BatchInsert::Row>& rows);
     void PostRow(const db::BatchInsert::Row& row);
     // One municipality's row; a refusal costs only this row and shows its name.
     void InsertMunicipality(const TComune& record);
@@ -160,4 +162,6 @@ private:
     std::string title_;
     bool shown_ = false;
     bool refreshing_ = false;
+    // Timer1's connection test succeeded: the refresh keeps its connection.
+    bool testedConnection_ = false;
 };

@@ -147,10 +147,13 @@ std::vector<ComuniRow> TForm3::RowsARefreshWrites() const {
 
 void TForm3::CheckComuniTable() {
     if (!ListaComuni) throw std::runtime_error("Elenco dei comuni non disponibile: controllo annullato");
-    if (IBDatabaseConfig.Connected()) IBDatabaseConfig.Close();
-    IBDatabaseConfig.SetDatabaseName(Edit1.Text());
     ReportOpening();
-    IBDatabaseConfig.Open();
+    // Timer1's test left its connection open for what comes next.
+    if (!IBDatabaseConfig.Connected() || IBDatabaseConfig.DatabaseName() != Edit1.Text()) {
+        if (IBDatabaseConfig.Connected()) IBDatabaseConfig.Close();
+        IBDatabaseConfig.SetDatabaseName(Edit1.Text());
+        IBDatabaseConfig.Open();
+    }
     ReportConnected(RunReport::Stage::Check);
     // A transaction of its own, which reserves nothing: a check never stands
     // in the way of a refresh, nor waits for one.

@@ -49,13 +49,36 @@ void RowByRowRefresh(const std::string& connection, const std::vector<std::strin
     database.Close();
 }
 
+namespace {
+
+void ReportBoxes(const RecordingFrontEnd& window) {
+    for (const auto& box : window.messages.boxes) {
+        if (box.error || box.text != "Aggiornamento Completato") std::fprintf(stderr, "box: %s\n", box.text.c_str());
+    }
+}
+
+}  // namespace
+
 void WindowRefresh(const std::string& connection, const std::vector<std::string>& params) {
     FakePlatform platform;
     RecordingFrontEnd window(FormServices{platform, "plinthova"});
     window.Edit1.text = connection;
     window.form().IBDatabaseConfig.SetParams(params);
     window.form().RunUpdate();
-    for (const auto& box : window.messages.boxes) {
-        if (box.error) std::fprintf(stderr, "error: %s\n", box.text.c_str());
-    }
+    ReportBoxes(window);
+}
+
+void AutomaticRun(const std::string& host, const std::string& path, const std::string& password,
+                  db::ServerCapabilities allowed) {
+    FakePlatform platform;
+    platform.currentDirectory = "C:\\Zorv\\Orvanto";
+    platform.programFolder = "C:\\Zorv\\Orvanto\\";
+    platform.AddFile("C:\\Zorv\\Orvanto\\config.ini");
+    platform.AddFile("C:\\Zorv\\Orvanto\\Orvanto.exe");
+    platform.AddSettingsFile("C:\\Zorv\\Orvanto\\config.ini",
+                             "[Database]\r\nhost=" + host + "\r\nFile=" + path + "\r\npwd=" + password + "\r\n");
+    RecordingFrontEnd window(FormServices{platform, "plinthova"});
+    window.form().IBDatabaseConfig.LimitCapabilities(allowed);
+    if (!window.FireTimer()) std::fprintf(stderr, "the installation was not found\n");
+    ReportBoxes(window);
 }

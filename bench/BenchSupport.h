@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BareInsertLoop.h"
+#include "db/Database.h"
 
 // The rows of a full refresh, in the order the refresh writes them.
 std::vector<BareRow> RefreshRows();
@@ -15,3 +16,10 @@ void RowByRowRefresh(const std::string& connection, const std::vector<std::strin
 
 // The refresh through the window: Edit1 set to `connection`, "Aggiorna" pressed.
 void WindowRefresh(const std::string& connection, const std::vector<std::string>& params);
+
+// The program's automatic run, in process: the window shown in an Orvanto
+// installation whose settings name `path` on `host` ("localhost/PORT") with
+// SYSDBA's `password`, then Timer1's moment: the connection test, the refresh
+// and the completion box. The server is taken to do at most `allowed`.
+void AutomaticRun(const std::string& host, const std::string& path, const std::string& password,
+                  db::ServerCapabilities allowed = {true, true});

@@ -76,17 +76,19 @@ void DelayProxy::AcceptLoop() {
         }
         sockets_.push_back(client);
         sockets_.push_back(server);
-        relays_.emplace_back([this, client, server] { Relay(client, server, true); });
-        relays_.emplace_back([this, client, server] { Relay(server, client, false); });
+        auto clientSpokeLast = std::make_shared<std::atomic<bool>>(false);
+        relays_.emplace_back([this, client, server, clientSpokeLast] { Relay(client, server, true, clientSpokeLast); });
+        relays_.emplace_back([this, client, server, clientSpokeLast] { Relay(server, client, false, clientSpokeLast); });
     }
 }
 
 // Reads on one side and hands each packet to a writer that sends it when its
 // delay is up, so packets keep their order and each waits the same time.
-void DelayProxy::Relay(int from, int to, bool fromClient) {
+void DelayProxy::Relay(int from, int to, bool fromClient, std::shared_ptr<std::atomic<bool>> clientSpokeLast) {
     struct Packet {
         Clock::time_point due;
         std::string bytes;
+        bool answer;  // the first packet of a reply of the server
     };
     std::deque<Packet> queue;
     std::mutex mutex;
@@ -101,6 +103,7 @@ void DelayProxy::Relay(int from, int to, bool fromClient) {
             queue.pop_front();
             lock.unlock();
             std::this_thread::sleep_until(packet.due);
+            if (packet.answer) ++answers_;
             for (size_t sent = 0; sent < packet.bytes.size();) {
                 const ssize_t n = send(to, packet.bytes.data() + sent, packet.bytes.size() - sent, MSG_NOSIGNAL);
                 if (n <= 0) break;
@@ -115,10 +118,11 @@ void DelayProxy::Relay(int from, int to, bool fromClient) {
         if (n <= 0) break;
         // A round trip is a turn of the conversation: the client speaking after
         // the server did (a request split over several reads counts once).
-        if (fromClient && !clientSpokeLast_.exchange(true)) ++requests_;
-        if (!fromClient) clientSpokeLast_ = false;
+        if (fromClient && !clientSpokeLast->exchange(true)) ++requests_;
+        const bool answer = !fromClient && clientSpokeLast->exchange(false);
         std::lock_guard<std::mutex> lock(mutex);
-        queue.push_back({Clock::now() + std::chrono::milliseconds(delay_), std::string(buffer, static_cast<size_t>(n))});
+        queue.push_back(
+            {Clock::now() + std::chrono::milliseconds(delay_), std::string(buffer, static_cast<size_t>(n)), answer});
         ready.notify_one();
     }
     {

@@ -7,7 +7,9 @@
 
 // A TCP proxy on loopback that holds every packet for a set time in each
 // direction, to play a slow network between the client and the server. It
-// counts round trips: the times the client speaks after the server did.
+// counts round trips: the times the client speaks after the server did, on
+// each connection; and the server's answers: the times a reply of the server
+// reaches the client, which the client then waited for.
 class DelayProxy {
 public:
     DelayProxy(int serverPort, int delayMilliseconds);
@@ -17,14 +19,16 @@ public:
 
     int Port() const { return port_; }
     long Requests() const { return requests_; }
+    long Answers() const { return answers_; }
     void ResetCount() {
         requests_ = 0;
-        clientSpokeLast_ = false;
+        answers_ = 0;
     }
 
 private:
     void AcceptLoop();
-    void Relay(int from, int to, bool fromClient);
+    // `clientSpokeLast` is the connection's own: whose turn it was.
+    void Relay(int from, int to, bool fromClient, std::shared_ptr<std::atomic<bool>> clientSpokeLast);
 
     int serverPort_;
     int delay_;
@@ -32,7 +36,7 @@ private:
     int port_ = 0;
     std::atomic<bool> stopping_{false};
     std::atomic<long> requests_{0};
-    std::atomic<bool> clientSpokeLast_{false};
+    std::atomic<long> answers_{0};
     std::thread acceptor_;
     std::vector<std::thread> relays_;
     std::vector<int> sockets_;

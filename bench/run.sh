@@ -4,14 +4,15 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target ac_bench ac_bench_network AggiornaComuni
+cmake --build build -j"$(nproc)" --target ac_bench ac_bench_network ac_bench_limits AggiornaComuni
 # A server of the benchmarks' own, so a test run can't stop it under them.
 export AC_TEST_SERVER_DIR=$PWD/build/bench-server
 bash tests/fixtures/firebird-server.sh start "$AC_TEST_SERVER_DIR"
 trap 'bash tests/fixtures/firebird-server.sh stop "$AC_TEST_SERVER_DIR"' EXIT
 export QT_QPA_PLATFORM=offscreen
 build/ac_bench
-build/ac_bench_network
+build/ac_bench_network   # about half an hour: the row-by-row ways at 25 ms each way take seven minutes each
+build/ac_bench_limits
 QT_QPA_PLATFORM= xvfb-run -a bash -c '
   for i in 1 2 3 4 5; do
     start=$(date +%s%N)

@@ -51,8 +51,15 @@ DataSet::~DataSet() { database_.Unregister(this); }
 void DataSet::Open() {
     if (active_) return;
     if (!transaction_.Active()) transaction_.Start();
-    PreparedStatement select(database_, transaction_, JoinLines(SelectSQL));
-    columns_ = select.Columns();
+    const std::string sql = JoinLines(SelectSQL);
+    // Opened again on the same connection (the refresh's second pass), the
+    // select needn't cost a round trip to the server.
+    if (sql != columnsSql_ || database_.ConnectionNumber() != columnsConnection_) {
+        PreparedStatement select(database_, transaction_, sql);
+        columns_ = select.Columns();
+        columnsSql_ = sql;
+        columnsConnection_ = database_.ConnectionNumber();
+    }
     active_ = true;
 }
 

@@ -15,8 +15,8 @@ class Transaction;
 struct Column {
     std::string name;
     int type = 0;          // Firebird SQL type code
-    unsigned length = 0;   // bytes (characters for the program's 8-bit texts)
-    int characterSet = 0;  // a text's character set id, as the server describes the column; 0 (NONE) otherwise
+    unsigned length = 0;   // bytes, as the server describes the column in the connection's character set
+    int characterSet = 0;  // a text's character set id, as the server describes it; 0 (NONE) otherwise
 
     // CHAR or VARCHAR: a column that takes the program's texts as they are.
     bool IsText() const;
@@ -42,8 +42,9 @@ public:
     std::vector<std::string> DeleteSQL;
     std::vector<std::string> RefreshSQL;
 
-    // Prepares the select and learns its columns; starts the transaction
-    // when it isn't active. Raises the server's error.
+    // Prepares the select and learns its columns, once per connection and
+    // select text; starts the transaction when it isn't active. Raises the
+    // server's error.
     void Open();
     // Drops a row being appended.
     void Close();
@@ -83,6 +84,8 @@ private:
     bool active_ = false;
     bool appending_ = false;
     std::vector<Column> columns_;
+    std::string columnsSql_;                // the select whose columns columns_ are
+    unsigned long columnsConnection_ = 0;   // on the connection of this number
     std::map<std::string, std::string> row_;  // upper-cased column name -> value
     std::unique_ptr<PreparedInsert> insert_;
 };

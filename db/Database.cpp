@@ -101,6 +101,7 @@ void Database::Open() {
     ParameterBlock dpb(isc_dpb_version1);
     dpb.AddInt(isc_dpb_sql_dialect, kSqlDialect);
     dpb.AddInt(isc_dpb_connect_timeout, kConnectTimeoutSeconds);
+    dpb.AddString(isc_dpb_lc_ctype, kCharacterSet, "lc_ctype");
     for (const auto& line : params_) AddParamLine(dpb, line);
     StatusVector status(api);
     isc_db_handle handle = 0;

@@ -28,8 +28,11 @@ struct ServerCapabilities {
 // A connection to one InterBase/Firebird database, over the client's C API, named by a connection string
 // ("host:path", "\\host\path", "host@path") or a local path, which the
 // embedded engine opens. Login data comes from parameter lines name=value
-// (user_name, password, sql_role_name). SQL dialect 1; no connection
-// character set, so texts travel as the program's 8-bit bytes, unchanged.
+// (user_name, password, sql_role_name). SQL dialect 1; connection character
+// set WIN1252 (kCharacterSet), the program's own: a column without a
+// character set (NONE) receives the program's bytes unchanged, a column with
+// one receives the same letters in its own encoding (é as C3 A9 in UTF8), and
+// the server describes such a column in WIN1252, its length in characters.
 // A server that accepts the connection but never answers is given up after
 // kConnectTimeoutSeconds.
 // Non-copyable; the transactions and data sets bound to it must not outlive it.
@@ -49,6 +52,7 @@ public:
     void SetLoginPrompt(bool on) override { loginPrompt_ = on; }
     bool LoginPrompt() const { return loginPrompt_; }
     static constexpr int kSqlDialect = 1;
+    static constexpr const char* kCharacterSet = "WIN1252";
     // Enough for a slow WAN handshake; a host that never answers mustn't freeze the window the client's 180 s.
     static constexpr int kConnectTimeoutSeconds = 15;
 

@@ -55,7 +55,7 @@ void PreparedStatement::Execute(Transaction& transaction) {
     const ClientApi& api = database_.Api();
     StatusVector status(api);
     api.isc_dsql_execute(status.Vector(), &transaction.Handle().value, &handle_, SQLDA_VERSION1,
-                         Parameters().Parameters());
+                         Parameters().Xsqlda());
     status.Check();
 }
 

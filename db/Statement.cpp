@@ -5,6 +5,7 @@
 #include "db/ClientApi.h"
 #include "db/Database.h"
 #include "db/StatusVector.h"
+#include "db/TextMessage.h"
 #include "db/Transaction.h"
 
 namespace db {
@@ -17,6 +18,14 @@ void Statement::ExecQuery() {
     StatusVector status(api);
     api.isc_dsql_execute_immediate(status.Vector(), &database_.Handle().value, &transaction_.Handle().value, 0,
                                    sql_.c_str(), Database::kSqlDialect, nullptr);
+    status.Check();
+}
+
+void Statement::ExecQuery(const TextMessage& parameters, TextMessage& row) {
+    const ClientApi& api = database_.Api();
+    StatusVector status(api);
+    api.isc_dsql_exec_immed2(status.Vector(), &database_.Handle().value, &transaction_.Handle().value, 0,
+                             sql_.c_str(), Database::kSqlDialect, parameters.Xsqlda(), row.Xsqlda());
     status.Check();
 }
 

@@ -5,6 +5,7 @@
 namespace db {
 
 class Database;
+class TextMessage;
 class Transaction;
 
 // A statement without parameters or result rows ("Delete from Comuni"),
@@ -20,6 +21,10 @@ public:
     // Runs the text; raises db::DatabaseError with the server's message. The
     // transaction must be active.
     void ExecQuery();
+    // For db/ internals: runs the text, its "?" markers taking `parameters`,
+    // and reads the one row it returns into `row`, in one exchange with the
+    // server (nothing is prepared beforehand). Raises db::DatabaseError.
+    void ExecQuery(const TextMessage& parameters, TextMessage& row);
 
 private:
     Database& database_;

@@ -9,21 +9,36 @@
 namespace db {
 
 namespace {
-// A parameter that isn't text still receives text; the server converts it.
-constexpr unsigned kNonTextParameterLength = 64;
+
+std::vector<unsigned> DescribedLengths(const XSQLDA& sqlda) {
+    std::vector<unsigned> lengths;
+    for (short i = 0; i < sqlda.sqld; ++i) {
+        const XSQLVAR& described = sqlda.sqlvar[i];
+        const int type = described.sqltype & ~1;
+        const bool text = (type == SQL_TEXT || type == SQL_VARYING);
+        lengths.push_back(text ? static_cast<unsigned>(described.sqllen) : TextMessage::kNonTextLength);
+    }
+    return lengths;
+}
+
 }  // namespace
 
 TextMessage::TextMessage(const ClientApi& api, isc_stmt_handle* statement)
     : sqlda_(Describe(api, statement, true)) {
-    const auto count = static_cast<unsigned>(sqlda_->sqld);
+    Lay(DescribedLengths(*sqlda_.get()));
+}
+
+TextMessage::TextMessage(const std::vector<unsigned>& lengths) : sqlda_(static_cast<short>(lengths.size())) {
+    sqlda_->sqld = static_cast<short>(lengths.size());
+    Lay(lengths);
+}
+
+void TextMessage::Lay(const std::vector<unsigned>& lengths) {
+    lengths_ = lengths;
+    const auto count = static_cast<unsigned>(lengths_.size());
     std::vector<size_t> offsets;
     size_t size = 0;
-    for (unsigned i = 0; i < count; ++i) {
-        const XSQLVAR& described = sqlda_->sqlvar[i];
-        const int type = described.sqltype & ~1;
-        const bool text = (type == SQL_TEXT || type == SQL_VARYING);
-        const unsigned length = text ? static_cast<unsigned>(described.sqllen) : kNonTextParameterLength;
-        lengths_.push_back(length);
+    for (unsigned length : lengths_) {
         offsets.push_back(size);
         size += (sizeof(short) + length + 1) & ~size_t{1};  // the next length word on an even byte
     }
@@ -33,7 +48,9 @@ TextMessage::TextMessage(const ClientApi& api, isc_stmt_handle* statement)
         XSQLVAR& var = sqlda_->sqlvar[i];
         var.sqltype = SQL_VARYING + 1;  // nullable
         var.sqllen = static_cast<short>(lengths_[i]);
-        var.sqlsubtype = 0;  // character set NONE: bytes pass unchanged
+        // Declared in the connection's character set, whatever the column's:
+        // the server then converts the program's letters into it.
+        var.sqlsubtype = kWin1252;
         var.sqlscale = 0;
         var.sqldata = buffer_.data() + offsets[i];
         var.sqlind = &nullFlags_[i];
@@ -57,6 +74,14 @@ void TextMessage::Set(unsigned index, const std::string* value) {
     const auto length = static_cast<short>(value->size());
     std::memcpy(data, &length, sizeof length);
     std::memcpy(data + sizeof length, value->data(), value->size());
+}
+
+std::optional<std::string> TextMessage::Get(unsigned index) const {
+    if (nullFlags_[index] != 0) return std::nullopt;
+    const char* data = sqlda_->sqlvar[index].sqldata;
+    short length = 0;
+    std::memcpy(&length, data, sizeof length);
+    return std::string(data + sizeof length, static_cast<size_t>(length));
 }
 
 }  // namespace db

@@ -1,6 +1,7 @@
 #pragma once
 // Internal to db/: include <ibase.h> and db/ClientApi.h first, in a .cpp file only.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -8,25 +9,39 @@
 
 namespace db {
 
-// The input parameters of a prepared statement with every one sent as text
-// (VARCHAR, character set NONE), so the program's bytes reach the table
-// unchanged and the server converts where a column isn't text.
+// A message of text values, each a VARCHAR in the connection's character set
+// (WIN1252, the program's own): a statement's parameters, sent as text so
+// the server converts where a column has another character set or isn't
+// text; or the row a statement returns, read as text.
 class TextMessage {
 public:
-    // Describes the statement's parameters; raises db::DatabaseError.
+    // The character set every value is declared in.
+    static constexpr short kWin1252 = 53;
+    // The text a parameter that isn't text takes, which the server converts.
+    static constexpr unsigned kNonTextLength = 64;
+
+    // The parameters of a prepared statement as it describes them; raises
+    // db::DatabaseError.
     TextMessage(const ClientApi& api, isc_stmt_handle* statement);
+    // Values of at most the given lengths in bytes (each below 32767), for a
+    // statement run without being prepared first.
+    explicit TextMessage(const std::vector<unsigned>& lengths);
     TextMessage(const TextMessage&) = delete;
     TextMessage& operator=(const TextMessage&) = delete;
 
     unsigned Count() const { return static_cast<unsigned>(lengths_.size()); }
-    // NULL when `value` is null or empty. A text longer than its parameter
+    // NULL when `value` is null or empty. A text longer than its place
     // raises the server's truncation error before anything is sent.
     void Set(unsigned index, const std::string* value);
+    // A value as the server returned it; nullopt for NULL.
+    std::optional<std::string> Get(unsigned index) const;
 
-    // What isc_dsql_execute takes: null when there are no parameters.
-    const XSQLDA* Parameters() const { return Count() ? sqlda_.get() : nullptr; }
+    // What isc_dsql_execute and its kin take: null when there are no values.
+    const XSQLDA* Xsqlda() const { return Count() ? sqlda_.get() : nullptr; }
 
 private:
+    void Lay(const std::vector<unsigned>& lengths);
+
     Sqlda sqlda_;
     std::vector<unsigned> lengths_;
     std::vector<short> nullFlags_;

@@ -61,6 +61,24 @@ TEST_F(AutomaticRunTest, AFoundInstallationIsRefreshedWithNoClick) {
     EXPECT_GT(database->Count(), 8000);
 }
 
+// The refresh goes on over the connection Timer1's test opened: across a
+// slow network each attachment costs several round trips.
+TEST_F(AutomaticRunTest, TheConnectionTestAndTheRefreshAttachOnce) {
+    database->Run("create generator CONNESSIONI;\n"
+                  "set term ^ ;\n"
+                  "create trigger CONTA_CONNESSIONI on connect as\n"
+                  "declare ignored integer; begin ignored = gen_id(CONNESSIONI, 1); end^\n"
+                  "set term ; ^");
+    // Each look is a connection of its own, and counts itself.
+    const auto connections = [this] { return std::stol(*database->Query("select gen_id(CONNESSIONI, 0) from rdb$database").at(0).at(0)); };
+    InstallOrvanto(database->Path(), database->Password());
+    Show();
+    const long before = connections();
+    ASSERT_TRUE(ui->FireTimer());
+    EXPECT_THAT(ui->Texts(), ElementsAre("Aggiornamento Completato"));
+    EXPECT_EQ(connections() - before - 1, 1);
+}
+
 TEST_F(AutomaticRunTest, AFailedConnectionTestHandsTheWindowBackWithTheSourcesLogin) {
     InstallOrvanto(database->Path() + ".assente", database->Password());
     Show();

@@ -3,11 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "app/ComuniStatements.h"
 #include "app/RefreshRefusal.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
-#include "db/BatchInsert.h"
 #include "data/MunicipalityList.h"
+#include "db/BatchInsert.h"
 #include "fixtures/ConfigDatabase.h"
 #include "fixtures/RowHolder.h"
 #include "support/CaseName.h"
@@ -326,41 +327,70 @@ TEST_F(TForm3Test, ClosingDuringTheAutomaticRunsWaitStopsTheTimerAndALateTickWri
     EXPECT_THAT(Codes(database), ElementsAre("X999"));
 }
 
-// Lists around the batch size: rows are written a block at a time, the last block shorter.
+// The rows one block carries into the standard table, as the layer chooses them.
+size_t BlockRows() {
+    ConfigDatabase database(Variant::Standard, Where::Server);
+    db::Database connection;
+    db::Transaction transaction(connection);
+    db::DataSet comuni(connection, transaction);
+    connection.SetDatabaseName(database.ConnectionString());
+    connection.SetParams(database.Params());
+    connection.Open();
+    comuni.SelectSQL = ComuniStatements::kSelect;
+    comuni.InsertSQL = ComuniStatements::kInsert;
+    comuni.Open();
+    return db::BatchInsert(comuni).BatchRows();
+}
+
+// Lists around the block size, on the server: rows are written a block at a
+// time, the last block shorter, and a municipality the server refuses costs
+// its row and its box wherever it lies in its block.
 struct BatchCase {
     const char* name;
-    size_t records;
-    const char* refused;  // a CODICE the database refuses, or nullptr
+    size_t blocks;  // the list holds blocks * BlockRows() + extra records
+    int extra;
+    int refused;  // the position, in the order rows are written, of the one the database refuses; -1: none
 };
 
 const BatchCase kBatchCases[] = {
-    {"EmptyList", 0, nullptr},
-    {"OneRecord", 1, nullptr},
-    {"OneShortOfABatch", db::BatchInsert::kMaxBatchRows - 1, nullptr},
-    {"ExactlyABatch", db::BatchInsert::kMaxBatchRows, nullptr},
-    {"OneOverABatch", db::BatchInsert::kMaxBatchRows + 1, nullptr},
-    {"RefusedRowInsideTheFirstBatch", db::BatchInsert::kMaxBatchRows + 1, "R050"},
-    {"RefusedRowAlone", db::BatchInsert::kMaxBatchRows + 1, "R000"},
+    {"EmptyList", 0, 0, -1},
+    {"OneRecord", 0, 1, -1},
+    {"OneShortOfABlock", 1, -1, -1},
+    {"ExactlyABlock", 1, 0, -1},
+    {"OneOverABlock", 1, 1, -1},
+    {"RefusedRowFirstInItsBlock", 1, 1, 0},
+    {"RefusedRowInsideTheFirstBlock", 1, 1, 50},
+    {"RefusedRowLastInAFullBlock", 1, 0, -2},   // -2: the last of the first block
+    {"RefusedRowLastOfAll", 1, 1, -3},          // -3: the very last row, alone in its block
 };
 
 class BatchBoundaryTest : public TForm3Test, public testing::WithParamInterface<BatchCase> {};
 
 TEST_P(BatchBoundaryTest, WritesEveryRowInOrderWhateverTheListsLength) {
+    if (!ConfigDatabase::ServerAvailable()) GTEST_SKIP() << "the loopback test server is not running";
+    static const size_t kBlock = BlockRows();
+    ASSERT_GT(kBlock, 1u);
     const BatchCase& c = GetParam();
-    ConfigDatabase database(Variant::RefusingTrigger);
-    database.Run(std::string(ConfigDatabase::kArrivalLogSql) + (c.refused ? "\ninsert into RIFIUTATI values ('" + std::string(c.refused) + "');" : ""));
-    // Records R000, R001, ... named "COMUNE n" with a Windows-1252 byte.
+    const size_t records = c.blocks * kBlock + c.extra;
+    const int refused = c.refused == -2 ? static_cast<int>(kBlock) - 1
+                        : c.refused == -3 ? static_cast<int>(records) - 1
+                                          : c.refused;
+    // Records R000, R001, ... named "CITTà n", the last one written first.
+    const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     form().ListaComuni->clear();
-    for (size_t i = 0; i < c.records; ++i) {
-        const std::string number = std::to_string(i);
-        const std::string code = "R" + std::string(3 - number.size(), '0') + number;
-        form().ListaComuni->push_back(TComune::create("1;Citt\xE0 " + number + ";XX;REG;0;00000;" + code + ";w"));
+    for (size_t i = 0; i < records; ++i) {
+        const std::string code = std::string("R") + digits[i / 1296 % 36] + digits[i / 36 % 36] + digits[i % 36];
+        form().ListaComuni->push_back(TComune::create("1;Citt\xE0 " + std::to_string(i) + ";XX;REG;0;00000;" + code + ";w"));
     }
+    const std::string refusedCode = refused < 0 ? "" : (*form().ListaComuni)[records - 1 - refused].CodFisc;
+    ConfigDatabase database(Variant::RefusingTrigger, Where::Server);
+    database.Run(std::string(ConfigDatabase::kArrivalLogSql) +
+                 (refused < 0 ? "" : "\ninsert into RIFIUTATI values ('" + refusedCode + "');"));
     std::vector<std::string> expected;
     std::vector<std::string> boxes;
-    for (size_t i = c.records; i-- > 0;) {
+    for (size_t i = records; i-- > 0;) {
         const auto& record = (*form().ListaComuni)[i];
-        if (c.refused && record.CodFisc == c.refused) {
+        if (record.CodFisc == refusedCode) {
             boxes.push_back("CITTA' " + std::to_string(i));
             continue;
         }
@@ -374,14 +404,32 @@ TEST_P(BatchBoundaryTest, WritesEveryRowInOrderWhateverTheListsLength) {
     EXPECT_EQ(ui->Texts(), boxes);
     std::vector<std::string> arrived;
     for (const auto& row : database.Query("select CODICE from ARRIVI order by N")) arrived.push_back(*row[0]);
-    EXPECT_EQ(arrived, expected);
-    EXPECT_EQ(ui->ProgressBar1.max, static_cast<int>(c.records + kForeignStates));
-    if (c.records && !(c.refused && std::string(c.refused) == "R000")) {
+    EXPECT_TRUE(arrived == expected) << arrived.size() << " rows arrived, " << expected.size() << " expected";
+    EXPECT_EQ(ui->ProgressBar1.max, static_cast<int>(records + kForeignStates));
+    if (records && refusedCode != "R000") {
         EXPECT_EQ(*database.Query("select COMUNE from COMUNI where CODICE = 'R000'").at(0).at(0), "CITTA' 0");
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchBoundaryTest, testing::ValuesIn(kBatchCases), CaseName());
+
+// Columns of any character set that holds the letters: each name reaches the
+// table in the column's own encoding, with no box for any municipality.
+TEST_F(TForm3Test, RefreshesATableWhoseColumnsAreUtf8) {
+    if (!ConfigDatabase::ServerAvailable()) GTEST_SKIP() << "the loopback test server is not running";
+    ConfigDatabase database(Variant::Standard, Where::Server);
+    database.Run("drop table COMUNI;\ncommit;\n"
+                 "create table COMUNI (CODICE varchar(4) character set UTF8 not null primary key,\n"
+                 "  PROVINCIA varchar(2) character set UTF8, COMUNE varchar(35) character set UTF8,\n"
+                 "  CAP varchar(5) character set UTF8, PREFISSO varchar(6) character set UTF8);");
+    UseDatabase(database);
+    ui->ClickButton1();
+    EXPECT_THAT(ui->Texts(), ElementsAre("Aggiornamento Completato"));
+    EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities + kForeignStates));
+    EXPECT_THAT(database.Query("select cast(COMUNE as varchar(140) character set octets) from COMUNI "
+                               "where CODICE in ('D537', 'H675') order by CODICE"),
+                ElementsAre(Row{"F\xC3\xA9NIS"}, Row{"SAINT-RH\xC3\xA9MY-EN-BOSSES"}));
+}
 
 // The dialog's folder is Edit1's text up to its last path delimiter or ":":
 // "\" on Windows, "/" on Linux, where "\" is a file name's character.

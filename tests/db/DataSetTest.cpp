@@ -55,6 +55,23 @@ TEST_P(DataSetTest, OpenLearnsTheColumnsOfTheSelect) {
     EXPECT_EQ(comuni.Columns()[2].length, 35u);
 }
 
+// The columns are learnt once per connection: a table changed between two
+// connections is seen as it is now.
+TEST_P(DataSetTest, OpenOnANewConnectionLearnsTheColumnsAnew) {
+    SKIP_WITHOUT_SERVER(GetParam());
+    Connect();
+    comuni.Close();
+    comuni.Open();
+    EXPECT_EQ(comuni.Columns().size(), 5u);
+    database.Close();
+    fixture->Run("alter table COMUNI add REGIONE varchar(3);\nalter table COMUNI alter COMUNE type varchar(40);");
+    database.Open();
+    comuni.Open();
+    ASSERT_EQ(comuni.Columns().size(), 6u);
+    EXPECT_EQ(comuni.Columns()[2].length, 40u);
+    EXPECT_EQ(comuni.Columns()[5].name, "REGIONE");
+}
+
 TEST_P(DataSetTest, WritesWindows1252BytesUnchangedAndUnsetOrEmptyColumnsAsNull) {
     SKIP_WITHOUT_SERVER(GetParam());
     Connect();

@@ -4,6 +4,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "app/ComuniStatements.h"
 #include "db/BatchInsert.h"
 #include "db/DataSet.h"
@@ -53,9 +55,26 @@ protected:
             std::vector<db::BatchInsert::Row> rows;
             const size_t count = std::min(batch.BatchRows(), codes.size() - done);
             for (size_t k = 0; k < count; ++k) rows.push_back({{"CODICE", codes[done + k]}, {"COMUNE", "X"}});
-            batch.Write(rows);
+            EXPECT_THAT(batch.Write(rows), testing::IsEmpty());
             done += count;
         }
+    }
+
+    // One row, as the refresh writes it: in a block, or alone through the
+    // data set; a row the block refused goes again alone, for the server's
+    // reason. The error that refused it, if any.
+    std::optional<db::DatabaseError> WriteOne(db::BatchInsert& batch, const db::BatchInsert::Row& row) {
+        try {
+            if (batch.Write({row}).empty()) return std::nullopt;
+            comuni.Append();
+            for (const auto& [column, text] : row) comuni.SetValue(column, text);
+            comuni.Post();
+            ADD_FAILURE() << "refused in the block, written alone";
+        } catch (const db::DatabaseError& error) {
+            comuni.Cancel();
+            return error;
+        }
+        return std::nullopt;
     }
 
     std::unique_ptr<ConfigDatabase> fixture;
@@ -64,9 +83,13 @@ protected:
     db::DataSet comuni{database, transaction};
 };
 
+// "C000", "C001", ... "CZZZ": codes that fit CODICE.
 std::vector<std::string> Codes(size_t count) {
+    const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     std::vector<std::string> codes;
-    for (size_t i = 0; i < count; ++i) codes.push_back("C" + std::to_string(100 + i));
+    for (size_t i = 0; i < count; ++i) {
+        codes.push_back(std::string("C") + digits[i / 1296 % 36] + digits[i / 36 % 36] + digits[i % 36]);
+    }
     return codes;
 }
 
@@ -77,7 +100,7 @@ TEST_P(ServerCapabilitiesTest, WritesTheSameRowsInTheSameOrder) {
     EXPECT_THAT(database.ServerVersion(), HasSubstr("Firebird 3"));
     db::BatchInsert batch(comuni);
     EXPECT_EQ(batch.BatchRows() > 1, allowed.executeBlock);
-    const auto codes = Codes(db::BatchInsert::kMaxBatchRows * 2 + 3);
+    const auto codes = Codes(db::BatchInsert::kMaxBlockRows * 2 + 3);  // two full blocks and a short one
     WriteAll(batch, codes);
     transaction.Commit();
     std::vector<std::string> arrived;
@@ -93,16 +116,14 @@ const CapabilityCase kNoLockTimeoutCases[] = {kCases[2], kCases[3]};
 
 TEST_P(WithoutLockTimeout, ARowAnotherTransactionHoldsEndsInOneErrorAndTheRestIsWritten) {
     auto holder = std::make_unique<RowHolder>(fixture->ConnectionString(), fixture->Params(),
-                                              "insert into COMUNI (CODICE, COMUNE) values ('C101', 'ALTRO')");
+                                              "insert into COMUNI (CODICE, COMUNE) values ('C001', 'ALTRO')");
 
     db::BatchInsert batch(comuni);
     int errors = 0;
     for (const auto& code : Codes(4)) {
-        try {
-            batch.Write({{{"CODICE", code}, {"COMUNE", "X"}}});
-        } catch (const db::DatabaseError& error) {
+        if (const auto error = WriteOne(batch, {{"CODICE", code}, {"COMUNE", "X"}})) {
             ++errors;
-            EXPECT_FALSE(error.StatementUnusable()) << error.what();
+            EXPECT_FALSE(error->StatementUnusable()) << error->what();
         }
     }
     holder.reset();
@@ -110,7 +131,7 @@ TEST_P(WithoutLockTimeout, ARowAnotherTransactionHoldsEndsInOneErrorAndTheRestIs
     EXPECT_EQ(errors, 1);
     std::vector<std::string> written;
     for (const auto& row : fixture->Query("select CODICE from COMUNI order by CODICE")) written.push_back(*row[0]);
-    EXPECT_EQ(written, (std::vector<std::string>{"C100", "C102", "C103"}));
+    EXPECT_EQ(written, (std::vector<std::string>{"C000", "C002", "C003"}));
 }
 
 TEST_P(WithoutLockTimeout, ADeletionOfAHeldRowEndsInTheServersLockError) {

@@ -24,8 +24,9 @@ login="-user SYSDBA -password $password"
 database="$WORK/data/CONFIG.FDB"
 echo "INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('X001', 'VECCHIO');" | create_database "$server" "$database"
 
-# Every packet held 50 ms each way: a refresh takes several seconds.
-coproc LINK { exec "$SLOW_LINK" "${endpoint#*/}" 50; }
+# Every packet held 200 ms each way: the refresh's dozen round trips take
+# several seconds, its transaction open for most of them.
+coproc LINK { exec "$SLOW_LINK" "${endpoint#*/}" 200; }
 link_pid=$LINK_PID
 read -r link_port <&"${LINK[0]}"
 

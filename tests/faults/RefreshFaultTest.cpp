@@ -94,6 +94,19 @@ const char* const kStallDeletion =
     "  END\n"
     "END^\n"
     "SET TERM ; ^\n";
+// …on the first foreign state, while the server writes their block…
+const char* const kStallForeignStates =
+    "CREATE GENERATOR STALLED;\n"
+    "SET TERM ^ ;\n"
+    "CREATE TRIGGER STALL_FOREIGN_STATE FOR COMUNI BEFORE INSERT AS\n"
+    "DECLARE STARTED TIMESTAMP;\n"
+    "BEGIN\n"
+    "  IF (NEW.PROVINCIA = 'EE' AND GEN_ID(STALLED, 1) = 1) THEN BEGIN\n"
+    "    STARTED = CAST('NOW' AS TIMESTAMP);\n"
+    "    WHILE (DATEDIFF(MILLISECOND FROM STARTED TO CAST('NOW' AS TIMESTAMP)) < 30000) DO BEGIN END\n"
+    "  END\n"
+    "END^\n"
+    "SET TERM ; ^\n";
 // …and on the commit of a transaction that wrote rows into COMUNI.
 const char* const kStallCommit =
     "CREATE GENERATOR STALLED;\n"
@@ -119,6 +132,8 @@ const char* const kDropStalls =
     "    EXECUTE STATEMENT 'DROP TRIGGER STALL_DELETION';\n"
     "  IF (EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'STALL_COMMIT')) THEN\n"
     "    EXECUTE STATEMENT 'DROP TRIGGER STALL_COMMIT';\n"
+    "  IF (EXISTS (SELECT 1 FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = 'STALL_FOREIGN_STATE')) THEN\n"
+    "    EXECUTE STATEMENT 'DROP TRIGGER STALL_FOREIGN_STATE';\n"
     "END^\n"
     "SET TERM ; ^\n";
 
@@ -416,7 +431,8 @@ TEST_P(ServerKilledTest, KeepsTheOldRowsAndTheNextRunSucceedsOnceTheServerIsBack
             WhenProgressReaches(kMunicipalities / 2, kill);
             break;
         case Moment::ForeignStates:
-            WhenProgressReaches(kMunicipalities + 100, kill);
+            Run(kStallForeignStates);
+            killer = std::make_unique<KillWhenStalled>(*server, databasePath);
             break;
         case Moment::Commit:
             Run(kStallCommit);

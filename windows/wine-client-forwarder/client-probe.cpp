@@ -33,7 +33,8 @@ namespace {
     X(isc_commit_retaining) X(isc_rollback_transaction) X(isc_dsql_allocate_statement)     \
     X(isc_dsql_prepare) X(isc_dsql_describe_bind) X(isc_dsql_describe) X(isc_dsql_execute) \
     X(isc_dsql_execute2) X(isc_dsql_fetch) X(isc_dsql_free_statement)                      \
-    X(isc_dsql_execute_immediate) X(isc_dsql_sql_info) X(fb_interpret) X(isc_sqlcode)      \
+    X(isc_dsql_execute_immediate) X(isc_dsql_exec_immed2) X(isc_dsql_sql_info)             \
+    X(fb_interpret) X(isc_sqlcode)                                                         \
     X(isc_sql_interprete) X(fb_sqlstate) X(isc_vax_integer) X(isc_portable_integer)
 
 // Declared deprecated, so its type is spelt out rather than taken from it,
