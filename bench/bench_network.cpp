@@ -69,7 +69,7 @@ const StepFunction kSteps[] = {
     {"prepare", "isc_dsql_describe"},
     {"prepare", "isc_dsql_describe_bind"},
     {"delete", "isc_dsql_execute_immediate"},
-    {"blocks of rows", "isc_dsql_exec_immed2"},
+    {"the cascade check's select and the blocks of rows", "isc_dsql_exec_immed2"},
     {"run a prepared insert or block", "isc_dsql_execute"},
     {"fetch", "isc_dsql_fetch"},
     {"free statements", "isc_dsql_free_statement"},
