@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 
+#include "db/AsciiText.h"
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
 #include "db/DataSet.h"
@@ -30,14 +31,9 @@ constexpr DpbName kDpbNames[] = {
     {"lc_ctype", isc_dpb_lc_ctype},  // a connection character set, which no settings file gives
 };
 
-std::string Lower(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 void AddParamLine(ParameterBlock& dpb, const std::string& line) {
     const size_t eq = line.find('=');
-    const std::string name = Lower(line.substr(0, eq));
+    const std::string name = LowerAscii(line.substr(0, eq));
     for (const auto& known : kDpbNames) {
         if (name == known.name) {
             const std::string value = (eq == std::string::npos) ? std::string() : line.substr(eq + 1);
