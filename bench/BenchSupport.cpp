@@ -4,6 +4,7 @@
 
 #include "app/ComuniStatements.h"
 #include "app/TForm3.h"
+#include "app/unattended/UnattendedFrontEnd.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
@@ -81,4 +82,24 @@ void AutomaticRun(const std::string& host, const std::string& path, const std::s
     window.form().IBDatabaseConfig.LimitCapabilities(allowed);
     if (!window.FireTimer()) std::fprintf(stderr, "the installation was not found\n");
     ReportBoxes(window);
+}
+
+void UnattendedRun(const std::string& connection, const std::string& password, bool check,
+                   db::ServerCapabilities allowed) {
+    FakePlatform platform;
+    RunRequest request;
+    request.database = connection;
+    request.check = check;
+    request.unattended = true;
+    RunReport report;
+    UnattendedFrontEnd run(FormServices{platform, password, request, &report});
+    run.Form().IBDatabaseConfig.LimitCapabilities(allowed);
+    run.Run();
+    const auto expected = check ? RunReport::Outcome::Checked : RunReport::Outcome::Refreshed;
+    if (report.outcome != expected || !report.changes || !report.changes->Empty()) {
+        std::fprintf(stderr, "unexpected outcome of the %s (%d, changes %s)\n", check ? "check" : "logged refresh",
+                     static_cast<int>(report.outcome),
+                     report.changes ? (report.changes->Empty() ? "none" : "some") : "not computed");
+        for (const auto& box : report.boxes) std::fprintf(stderr, "box: %s\n", box.text.c_str());
+    }
 }

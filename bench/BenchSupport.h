@@ -23,3 +23,10 @@ void WindowRefresh(const std::string& connection, const std::vector<std::string>
 // and the completion box. The server is taken to do at most `allowed`.
 void AutomaticRun(const std::string& host, const std::string& path, const std::string& password,
                   db::ServerCapabilities allowed = {true, true});
+
+// A run with no window and its log, as /VERYSILENT (or, `check`, /CHECK)
+// runs it on `connection` with SYSDBA's `password`: the connection test, then
+// the refresh or the check, with everything its log tells. Prints the outcome
+// when it isn't the one expected of a table that already holds the full list.
+void UnattendedRun(const std::string& connection, const std::string& password, bool check,
+                   db::ServerCapabilities allowed = {true, true});

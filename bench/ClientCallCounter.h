@@ -1,42 +1,55 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
 class DelayProxy;
 
 // Puts a counting function in front of each function of the client library's
-// table (db::ClientLibrary::Default()) for as long as it lives: for each one
-// the program calls, how often, how many turns of the conversation through
-// `proxy` the calls began (the client speaking after the server did), how many
-// round trips they waited for (the server's answers that reached the client
-// during the call) and how long they lasted. A call whose packet the client defers or sends
-// without waiting (the Firebird 3 protocol's lazy sends) costs nothing
-// itself: its answer is waited for by a later call. Benchmarks only: one at a
-// time, one thread.
+// table (db::ClientLibrary::Default()) for as long as it lives: for each step
+// of the conversation, how often the client's function was called, how many
+// turns of the conversation through `proxy` the calls began (the client
+// speaking after the server did), how many round trips they waited for (the
+// server's answers that reached the client during the call) and how long
+// they lasted. A step is a client function, told apart by the statement it
+// serves where it takes one (its text, or the statement handle a prepare gave
+// it): the name `nameStatement` gives that text. A call whose packet the
+// client defers or sends without waiting (the Firebird 3 protocol's lazy
+// sends) costs nothing itself: its answer is waited for by a later call.
+// Benchmarks only: one at a time, one thread.
 class ClientCallCounter {
 public:
     struct Figures {
+        std::string function;
+        std::string statement;  // what the statement does, by `nameStatement`; empty for other calls
         long calls = 0;
         long turns = 0;       // the client speaking after the server, begun in the call
         long roundTrips = 0;  // answers waited for
         double seconds = 0;
     };
+    using StatementNamer = std::function<std::string(const std::string& sql)>;
 
-    explicit ClientCallCounter(const DelayProxy& proxy);
+    ClientCallCounter(const DelayProxy& proxy, StatementNamer nameStatement);
     ~ClientCallCounter();
     ClientCallCounter(const ClientCallCounter&) = delete;
     ClientCallCounter& operator=(const ClientCallCounter&) = delete;
 
-    // By the client function's name ("isc_attach_database").
-    const std::map<std::string, Figures>& ByFunction() const { return figures_; }
+    // Each step, in the order of its first call.
+    const std::vector<Figures>& Steps() const { return steps_; }
+    void Clear();
 
     // For the counting functions.
-    void Add(const char* function, long turns, long roundTrips, double seconds);
+    void Add(const char* function, const std::string& statement, long turns, long roundTrips, double seconds);
+    std::string StatementName(const char* sql) const;
     long Turns() const;
     long Waits() const;
+    // The statement a handle was prepared for ("" for none known).
+    std::map<unsigned long, std::string> prepared;
 
 private:
     const DelayProxy& proxy_;
-    std::map<std::string, Figures> figures_;
+    StatementNamer nameStatement_;
+    std::vector<Figures> steps_;
 };

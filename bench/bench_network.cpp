@@ -3,14 +3,19 @@
 // for the same rows, the bare one-row-per-round-trip loop, the row-by-row
 // refresh, the program's automatic run (Timer1's connection test, the refresh
 // and its completion box) on the server as it is and taken for one without
-// EXECUTE BLOCK, and isql-fb running a script of INSERTs (left out from 25 ms
-// on: 16,320 round trips). Then counts the automatic run's round trips step by
-// step, and the time the slowest link adds to it. The program's run is timed
-// five times (the median), the others once.
+// EXECUTE BLOCK, the program's two roads with a log on a table that already
+// holds the full list (the refresh with no window and its log, as
+// /VERYSILENT runs it, and /CHECK), and isql-fb running a script of INSERTs
+// (left out from 25 ms on: 16,320 round trips). Then counts the round trips
+// of the automatic run, the logged refresh and /CHECK step by step, and the
+// time the slowest link adds to the automatic run. The program's runs are
+// timed five times (the median), the others once.
 // Prints tables; asserts nothing.
-//   ac_bench_network [--program] [DELAY_MS...]   --program: only the program's runs
+//   ac_bench_network [--program] [DELAY_MS...]
+//   --program: only the program's runs (without EXECUTE BLOCK only at 1 ms)
 #include <QApplication>
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -55,44 +60,61 @@ std::string IsqlScript(const std::vector<BareRow>& rows, const std::string& dir)
     return path;
 }
 
-// The client functions the program calls, in the order of the steps they serve.
-struct StepFunction {
-    const char* step;
-    const char* function;
-};
-const StepFunction kSteps[] = {
-    {"attach", "isc_attach_database"},
-    {"ask what the server can do", "isc_database_info"},
-    {"start the transaction", "isc_start_multiple"},
-    {"prepare", "isc_dsql_allocate_statement"},
-    {"prepare", "isc_dsql_prepare"},
-    {"prepare", "isc_dsql_describe"},
-    {"prepare", "isc_dsql_describe_bind"},
-    {"delete", "isc_dsql_execute_immediate"},
-    {"the cascade check's select and the blocks of rows", "isc_dsql_exec_immed2"},
-    {"run a prepared insert or block", "isc_dsql_execute"},
-    {"fetch", "isc_dsql_fetch"},
-    {"free statements", "isc_dsql_free_statement"},
-    {"commit", "isc_commit_transaction"},
-    {"commit", "isc_commit_retaining"},
-    {"roll back", "isc_rollback_transaction"},
-    {"detach", "isc_detach_database"},
-};
+// What a statement the program sends does, for the step tables.
+std::string StatementStep(const std::string& sql) {
+    std::string text;
+    for (const char c : sql) text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const bool block = text.rfind("execute block", 0) == 0;
+    const auto has = [&](const char* part) { return text.find(part) != std::string::npos; };
+    if (has("rdb$ref_constraints") && has("rdb$triggers")) return "the cascade check and the delete triggers";
+    if (has("rdb$ref_constraints")) return "the cascade check";
+    if (has("rdb$triggers")) return "the delete triggers";
+    if (block && has("insert into comuni")) return "a block of rows";
+    if (block && has("from comuni")) return "the old rows compared with the list, in the server";
+    if (has("select * from comuni")) return "the data set's select";
+    if (has("select count(*) from comuni")) return "the rows counted after the blocks";
+    if (has("delete from comuni")) return "the deletion";
+    if (has("from comuni")) return "the old rows read";
+    if (has("insert into comuni")) return "one row's insert";
+    return sql.substr(0, 40);
+}
 
-void PrintSteps(const ClientCallCounter& counter, int delay, double seconds, const DelayProxy& proxy) {
-    std::printf("\nThe automatic run step by step, %d ms each way: %.2f s, %ld round trips (the client speaking "
+// What the calls that serve no statement do.
+std::string CallStep(const std::string& function) {
+    const struct {
+        const char* function;
+        const char* step;
+    } kCalls[] = {
+        {"isc_attach_database", "attach"},
+        {"isc_database_info", "ask what the server can do"},
+        {"isc_start_multiple", "start the transaction"},
+        {"isc_dsql_allocate_statement", "allocate a statement (sent with its prepare)"},
+        {"isc_dsql_describe", "describe a select's columns (from the prepare's answer)"},
+        {"isc_dsql_describe_bind", "describe the parameters (from the prepare's answer)"},
+        {"isc_commit_transaction", "commit"},
+        {"isc_rollback_transaction", "roll back"},
+        {"isc_detach_database", "detach"},
+    };
+    for (const auto& call : kCalls) {
+        if (function == call.function) return call.step;
+    }
+    return "";
+}
+
+void PrintSteps(const char* road, const ClientCallCounter& counter, int delay, double seconds,
+                const DelayProxy& proxy) {
+    std::printf("\n%s step by step, %d ms each way: %.2f s, %ld round trips (the client speaking "
                 "after the server), %ld answers of the server waited for:\n\n",
-                delay, seconds, proxy.Requests(), proxy.Answers());
+                road, delay, seconds, proxy.Requests(), proxy.Answers());
     std::printf("| step | client function | calls | turns begun | answers waited for | seconds in the calls |\n"
                 "|---|---|---|---|---|---|\n");
     long turns = 0, waits = 0;
-    for (const auto& [step, function] : kSteps) {
-        const auto figures = counter.ByFunction().find(function);
-        if (figures == counter.ByFunction().end()) continue;
-        std::printf("| %s | %s | %ld | %ld | %ld | %.2f |\n", step, function, figures->second.calls,
-                    figures->second.turns, figures->second.roundTrips, figures->second.seconds);
-        turns += figures->second.turns;
-        waits += figures->second.roundTrips;
+    for (const ClientCallCounter::Figures& step : counter.Steps()) {
+        const std::string name = step.statement.empty() ? CallStep(step.function) : step.statement;
+        std::printf("| %s | %s | %ld | %ld | %ld | %.2f |\n", name.c_str(), step.function.c_str(),
+                    step.calls, step.turns, step.roundTrips, step.seconds);
+        turns += step.turns;
+        waits += step.roundTrips;
     }
     std::printf("| all | | | %ld | %ld | |\n", turns, waits);
     std::fflush(stdout);
@@ -171,7 +193,13 @@ int main(int argc, char* argv[]) {
         measure(
             "automatic run (the program)", [&] { AutomaticRun(host, fixture.Path(), fixture.Password()); },
             kProgramRepeats);
-        if (delay == 1 || delay == kSlowDelay) {
+        measure(
+            "refresh with no window and its log, table current",
+            [&] { UnattendedRun(connection, fixture.Password(), false); }, kProgramRepeats);
+        measure(
+            "/CHECK, table current", [&] { UnattendedRun(connection, fixture.Password(), true); },
+            kProgramRepeats);
+        if (delay == 1 || (delay == kSlowDelay && !programOnly)) {
             measure("automatic run, server without EXECUTE BLOCK",
                     [&] { AutomaticRun(host, fixture.Path(), fixture.Password(), kWithoutExecuteBlock); });
         }
@@ -187,11 +215,24 @@ int main(int argc, char* argv[]) {
     const int stepDelay = delays.back();
     if (stepDelay > 0) PrintAddedTime(serverPort, stepDelay, fixture);
     DelayProxy proxy(serverPort, stepDelay);
-    ClientCallCounter counter(proxy);
-    const double seconds = Seconds([&] {
-        AutomaticRun("localhost/" + std::to_string(proxy.Port()), fixture.Path(), fixture.Password());
-    });
-    PrintSteps(counter, stepDelay, seconds, proxy);
+    const std::string connection = "localhost/" + std::to_string(proxy.Port()) + ":" + fixture.Path();
+    ClientCallCounter counter(proxy, StatementStep);
+    const struct {
+        const char* road;
+        std::function<void()> run;
+    } kRoads[] = {
+        {"The automatic run",
+         [&] { AutomaticRun("localhost/" + std::to_string(proxy.Port()), fixture.Path(), fixture.Password()); }},
+        {"The refresh with no window and its log, on a table that holds the full list",
+         [&] { UnattendedRun(connection, fixture.Password(), false); }},
+        {"/CHECK of a table that holds the full list", [&] { UnattendedRun(connection, fixture.Password(), true); }},
+    };
+    for (const auto& road : kRoads) {
+        counter.Clear();
+        proxy.ResetCount();
+        const double seconds = Seconds(road.run);
+        PrintSteps(road.road, counter, stepDelay, seconds, proxy);
+    }
     if (fixture.Count() != static_cast<long>(rows.size())) std::fprintf(stderr, "unexpected row count\n");
     return 0;
 }
