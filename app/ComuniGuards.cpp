@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cstring>
+#include <sstream>
+#include <utility>
 
 #include "app/AsciiText.h"
 #include "data/ForeignStates.h"
+#include "data/Windows1252.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
@@ -22,6 +25,75 @@ const char* const kCascadingKeysFrom =
 const char* const kCascadingKeysWhere =
     "where U.RDB$RELATION_NAME = 'COMUNI' and F.RDB$RELATION_NAME <> 'COMUNI'\n"
     "  and R.RDB$DELETE_RULE in ('CASCADE', 'SET NULL', 'SET DEFAULT')\n";
+
+// COMUNI's active triggers of the users (not the system's): their type and name.
+const char* const kTriggersFrom =
+    "from RDB$TRIGGERS\n"
+    "where RDB$RELATION_NAME = 'COMUNI'\n"
+    "  and (RDB$TRIGGER_INACTIVE is null or RDB$TRIGGER_INACTIVE = 0)\n"
+    "  and (RDB$SYSTEM_FLAG is null or RDB$SYSTEM_FLAG = 0)\n"
+    "order by RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_NAME";
+
+// The texts of the answer of the block that asks both at once: names up to
+// Firebird 4's 63 characters of UTF-8.
+constexpr unsigned kTriggersBytes = 32765;
+constexpr unsigned kLongestName = 252;
+
+// A trigger's type holds up to three actions, two bits each from bit 1 on
+// (1 insert, 2 update, 3 delete), above its moment (before or after):
+// BEFORE DELETE is 5, AFTER INSERT OR DELETE 26, BEFORE INSERT OR UPDATE OR DELETE 113.
+bool FiresOnDelete(long type) {
+    constexpr long kDelete = 3;
+    for (int slot = 0; slot < 3; ++slot) {
+        if ((((type + 1) >> (2 * slot + 1)) & 3) == kDelete) return true;
+    }
+    return false;
+}
+
+// A trigger of COMUNI: its type and its name, Windows-1252 text.
+using Trigger = std::pair<long, std::string>;
+
+// Each trigger as the block packs them, "TYPE LENGTH NAME" after one
+// another, the names as the catalogue holds them (UTF-8): a name with a
+// letter WIN1252 lacks reaches the log with "?" for it, and stops nothing.
+std::vector<Trigger> UnpackTriggers(const std::string& text) {
+    std::vector<Trigger> triggers;
+    std::istringstream packed(text);
+    long type = 0;
+    size_t length = 0;
+    while (packed >> type >> length && packed.get() == ' ') {
+        std::string name(length, '\0');
+        if (!packed.read(&name[0], static_cast<std::streamsize>(length))) break;
+        triggers.emplace_back(type, Utf8ToWindows1252(name));
+    }
+    return triggers;
+}
+
+std::vector<std::string> DeleteTriggers(const std::vector<Trigger>& triggers) {
+    std::vector<std::string> names;
+    for (const auto& [type, name] : triggers) {
+        if (FiresOnDelete(type)) names.push_back(WithoutTrailingBlanks(name));
+    }
+    return names;
+}
+
+std::string EffectsBlock() {
+    return std::string("EXECUTE BLOCK RETURNS (AC$CASCADES INTEGER, AC$TRIGGERS VARCHAR(") +
+           std::to_string(kTriggersBytes) +
+           ") CHARACTER SET NONE)\nAS\n"
+           "DECLARE VARIABLE AC$TYPE INTEGER;\n"
+           "DECLARE VARIABLE AC$NAME VARCHAR(" + std::to_string(kLongestName) + ") CHARACTER SET NONE;\n"
+           "BEGIN\n"
+           "  SELECT COUNT(*)\n" + kCascadingKeysFrom + kCascadingKeysWhere + "  INTO :AC$CASCADES;\n"
+           "  AC$TRIGGERS = '';\n"
+           "  FOR SELECT RDB$TRIGGER_TYPE, TRIM(TRAILING FROM RDB$TRIGGER_NAME)\n" + kTriggersFrom +
+           "\n  INTO :AC$TYPE, :AC$NAME DO\n"
+           // Beyond what one answer carries (hundreds of triggers) the rest is left out.
+           "    IF (CHAR_LENGTH(AC$TRIGGERS) + " + std::to_string(kLongestName + 16) + " <= " +
+           std::to_string(kTriggersBytes) + ") THEN\n"
+           "      AC$TRIGGERS = AC$TRIGGERS || AC$TYPE || ' ' || CHAR_LENGTH(AC$NAME) || ' ' || AC$NAME;\n"
+           "  SUSPEND;\nEND";
+}
 
 // A table whose rows the deletion of COMUNI's would delete or change.
 struct ReferringTable {
@@ -80,12 +152,46 @@ std::string ReferringRowsText(const ReferringTable& table, long rows) {
 
 }  // namespace
 
+DeletionEffects AskDeletionEffects(db::Database& database, db::Transaction& transaction) {
+    DeletionEffects effects;
+    if (database.Capabilities().executeBlock) {
+        try {
+            const db::TextRow answer =
+                db::SelectOneRow(database, transaction, EffectsBlock(), {}, {16, kTriggersBytes},
+                                 db::Database::kSqlDialect);
+            effects.cascadingKeys = answer.at(0).value_or("0") != "0";
+            effects.deleteTriggers = DeleteTriggers(UnpackTriggers(answer.at(1).value_or("")));
+            return effects;
+        } catch (const db::DatabaseError& error) {
+            if (error.DatabaseUnusable()) throw;
+            // Each on its own, below: the foreign keys' error, if any, is the one that counts.
+        }
+    }
+    const db::TextRow found =
+        db::SelectOneRow(database, transaction, std::string("select count(*)\n") + kCascadingKeysFrom + kCascadingKeysWhere,
+                         1, db::Database::kSqlDialect);
+    effects.cascadingKeys = found.at(0).value_or("0") != "0";
+    try {
+        std::vector<Trigger> triggers;
+        for (const db::TextRow& row :
+             db::SelectRows(database, transaction, std::string("select RDB$TRIGGER_TYPE, RDB$TRIGGER_NAME\n") + kTriggersFrom,
+                            db::Database::kSqlDialect)) {
+            triggers.emplace_back(std::stol(row.at(0).value_or("0")), row.at(1).value_or(""));
+        }
+        effects.deleteTriggers = DeleteTriggers(triggers);
+    } catch (const db::DatabaseError& error) {
+        if (error.DatabaseUnusable()) throw;
+        effects.triggersUnread = error.what();
+    }
+    return effects;
+}
+
 void StartRefreshTransaction(db::Transaction& transaction) {
     try {
         transaction.Start();
     } catch (const db::DatabaseError& error) {
         if (error.LockConflict()) throw ComuniUpdateInProgress();
-        if (error.ReservedTableUnknown()) throw std::runtime_error("Il database non ha la tabella COMUNI");
+        if (error.ReservedTableUnknown()) throw NoComuniTable();
         throw;
     }
 }
@@ -130,11 +236,8 @@ void CheckComuniColumns(const std::vector<db::Column>& columns, const TListaComu
     }
 }
 
-void CheckCascadingReferences(db::Database& database, db::Transaction& transaction) {
-    const db::TextRow found =
-        db::SelectOneRow(database, transaction, std::string("select count(*)\n") + kCascadingKeysFrom + kCascadingKeysWhere,
-                         1, db::Database::kSqlDialect);
-    if (found.at(0).value_or("0") == "0") return;
+void CheckCascadingReferences(db::Database& database, db::Transaction& transaction, const DeletionEffects& effects) {
+    if (!effects.cascadingKeys) return;
 
     std::string text;
     for (const ReferringTable& table : CascadingKeys(database, transaction)) {

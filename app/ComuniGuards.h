@@ -32,10 +32,36 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The database has no table COMUNI.
+class NoComuniTable : public std::runtime_error {
+public:
+    NoComuniTable() : std::runtime_error("Il database non ha la tabella COMUNI") {}
+};
+
+// What deleting COMUNI's rows sets off beyond the table, as the system tables
+// tell it.
+struct DeletionEffects {
+    // Foreign keys of other tables reference COMUNI with a delete rule that
+    // would delete or change their rows (CheckCascadingReferences counts them).
+    bool cascadingKeys = false;
+    // The active triggers of COMUNI that fire on a delete (Firebird's
+    // triggers of several actions included), by name, in the order they
+    // fire, as Windows-1252 text. What they do nobody can tell from here.
+    std::vector<std::string> deleteTriggers;
+    // Why the triggers couldn't be read, when they couldn't (the server's
+    // text): they are only reported, so that never stops a refresh.
+    std::string triggersUnread;
+};
+
+// Asks both in `transaction`, in one exchange with the server where it runs
+// EXECUTE BLOCK (Database::Capabilities), in three otherwise. Raises
+// db::DatabaseError when the foreign keys can't be read.
+DeletionEffects AskDeletionEffects(db::Database& database, db::Transaction& transaction);
+
 // Starts the refresh's transaction, which reserves COMUNI for itself until it
 // ends (`transaction` reserves it: Transaction::ReserveForProtectedWrite).
 // Raises ComuniUpdateInProgress when another transaction holds the table,
-// and an error saying so when the database has none.
+// and NoComuniTable when the database has none.
 void StartRefreshTransaction(db::Transaction& transaction);
 
 // COMUNI, as its select describes `columns`, has its five columns; the four
@@ -50,6 +76,6 @@ void CheckComuniColumns(const std::vector<db::Column>& columns, const TListaComu
 
 // No row of another table refers to COMUNI through a foreign key whose delete
 // rule would delete or change it. Raises ComuniReferencedByCascade naming each
-// such table and how many of its rows would go or change. Costs one query
-// when no such key exists.
-void CheckCascadingReferences(db::Database& database, db::Transaction& transaction);
+// such table and how many of its rows would go or change. Costs nothing more
+// when `effects` (AskDeletionEffects) shows no such key.
+void CheckCascadingReferences(db::Database& database, db::Transaction& transaction, const DeletionEffects& effects);

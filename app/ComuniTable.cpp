@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/ComuniDifferences.h"
 #include "db/Database.h"
 #include "db/Select.h"
 
@@ -13,6 +14,12 @@ std::vector<ComuniRow> ReadComuniRows(db::Database& database, db::Transaction& t
         rows.push_back(ComuniRowOf(row));
     }
     return rows;
+}
+
+std::vector<ComuniRow> ReadComuniRowsFor(db::Database& database, db::Transaction& transaction,
+                                         const std::vector<ComuniRow>& newRows) {
+    if (auto rows = ComuniRowsComparedInServer(database, transaction, newRows)) return std::move(*rows);
+    return ReadComuniRows(database, transaction);
 }
 
 long CountComuniRows(db::Database& database, db::Transaction& transaction) {

@@ -106,6 +106,27 @@ std::string Counts(const ComuniChanges& changes, bool foreignStates) {
            std::to_string(removed) + " tolti, " + std::to_string(changed) + " cambiati\n";
 }
 
+// The delete triggers of COMUNI, a warning: the refresh sets them off for
+// every row it deletes, and what they do (to other tables, say) nobody here knows.
+std::string DeleteTriggersText(const RunReport& report) {
+    std::string text;
+    if (!report.deleteTriggersUnread.empty()) {
+        text += Indented("Trigger di cancellazione della tabella COMUNI non letti: ", report.deleteTriggersUnread);
+    }
+    const auto& names = report.deleteTriggers;
+    if (names.empty()) return text;
+    const bool one = names.size() == 1;
+    const bool check = report.outcome == RunReport::Outcome::Checked;
+    std::string list;
+    for (const std::string& name : names) list += (list.empty() ? "" : ", ") + Value(name);
+    return text + "Attenzione: la tabella COMUNI ha " +
+           (one ? "un trigger attivo" : std::to_string(names.size()) + " trigger attivi") +
+           " alla cancellazione delle righe (" + list + "): " + (check ? "un aggiornamento " : "l'aggiornamento ") +
+           (one ? "lo " : "li ") + (check ? "farebbe" : "fa") +
+           " scattare per ogni riga che cancella, e il programma non sa che cosa " + (one ? "faccia" : "facciano") +
+           "\n";
+}
+
 std::string ChangesText(const RunReport& report) {
     const bool check = report.outcome == RunReport::Outcome::Checked;
     if (!report.oldTableUnread.empty()) {
@@ -149,6 +170,7 @@ std::string FormatRunLog(const RunLogHeading& heading, const RunReport& report) 
     if (report.rowsAfter && report.outcome == RunReport::Outcome::Refreshed) {
         text += "Righe dopo: " + std::to_string(*report.rowsAfter) + "\n";
     }
+    text += DeleteTriggersText(report);
     if (!report.refused.empty()) {
         text += "Comuni rifiutati dal database (" + std::to_string(report.refused.size()) + "):\n";
         for (const auto& refused : report.refused) {

@@ -29,5 +29,7 @@ void RunReport::Opening(const std::string& database, const std::string& loginUse
     refused.clear();
     changes.reset();
     oldTableUnread.clear();
+    deleteTriggers.clear();
+    deleteTriggersUnread.clear();
     failure.clear();
 }

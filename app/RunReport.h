@@ -60,6 +60,11 @@ struct RunReport {
     // Why the old rows couldn't be read, when they couldn't: the refresh went
     // on all the same, and the log lists no changes.
     std::string oldTableUnread;
+    // The active triggers of COMUNI that fire on a delete (Windows-1252 text),
+    // which the refresh sets off for every row it deletes, and why they
+    // couldn't be read, when they couldn't.
+    std::vector<std::string> deleteTriggers;
+    std::string deleteTriggersUnread;
     Stage stage = Stage::Start;
     Outcome outcome = Outcome::None;
     // Why the connection test failed, which its box doesn't say (an error

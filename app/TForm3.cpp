@@ -288,7 +288,9 @@ void TForm3::RunUpdate() {
     StartRefreshTransaction(IBTransactionConfig);
     IBDataSetcomuni.Open();
     CheckComuniColumns(IBDataSetcomuni.Columns(), *ListaComuni);
-    CheckCascadingReferences(IBDatabaseConfig, IBTransactionConfig);
+    const DeletionEffects effects = AskDeletionEffects(IBDatabaseConfig, IBTransactionConfig);
+    ReportDeleteTriggers(effects);
+    CheckCascadingReferences(IBDatabaseConfig, IBTransactionConfig, effects);
     const std::optional<std::vector<ComuniRow>> oldRows = ReadOldTable();
     ClearMunicipalitiesTable();
     InsertMunicipalities();
@@ -422,7 +424,8 @@ std::optional<std::vector<ComuniRow>> TForm3::ReadOldTable() {
     // What only the log needs never stops a refresh: a failed select leaves
     // the transaction as it was.
     try {
-        std::vector<ComuniRow> rows = ReadComuniRows(IBDatabaseConfig, IBTransactionConfig);
+        std::vector<ComuniRow> rows =
+            ReadComuniRowsFor(IBDatabaseConfig, IBTransactionConfig, RowsARefreshWrites(ListaComuni.get(), {}));
         report_.rowsBefore = static_cast<long>(rows.size());
         return rows;
     } catch (const db::DatabaseError& error) {
@@ -430,6 +433,11 @@ std::optional<std::vector<ComuniRow>> TForm3::ReadOldTable() {
         report_.oldTableUnread = error.what();
         return std::nullopt;
     }
+}
+
+void TForm3::ReportDeleteTriggers(const DeletionEffects& effects) {
+    report_.deleteTriggers = effects.deleteTriggers;
+    report_.deleteTriggersUnread = effects.triggersUnread;
 }
 
 void TForm3::ReportNewTable(const std::optional<std::vector<ComuniRow>>& oldRows) {
@@ -453,6 +461,7 @@ void TForm3::CheckComuniTable() {
     report_.Opening(name, ParamValue(IBDatabaseConfig.Params(), "user_name"));
     ConnectTo(name);
     Connected(RunReport::Stage::Check);
+    const std::vector<ComuniRow> newRows = RowsARefreshWrites(ListaComuni.get(), {});
     std::vector<ComuniRow> rows;
     {
         // A transaction of its own, which reserves nothing: a check never
@@ -460,12 +469,18 @@ void TForm3::CheckComuniTable() {
         // nothing, and ends rolled back.
         db::Transaction reading(IBDatabaseConfig);
         reading.Start();
-        rows = ReadComuniRows(IBDatabaseConfig, reading);
+        ReportDeleteTriggers(AskDeletionEffects(IBDatabaseConfig, reading));
+        try {
+            rows = ReadComuniRowsFor(IBDatabaseConfig, reading, newRows);
+        } catch (const db::DatabaseError& error) {
+            if (error.TableUnknown()) throw NoComuniTable();
+            throw;
+        }
     }
     IBDatabaseConfig.Close();
     report_.rowsBefore = static_cast<long>(rows.size());
     report_.inBlocks.reset();
-    report_.changes = CompareComuni(rows, RowsARefreshWrites(ListaComuni.get(), {}));
+    report_.changes = CompareComuni(rows, newRows);
     RunEnded(RunReport::Outcome::Checked);
 }
 

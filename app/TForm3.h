@@ -20,6 +20,7 @@ class DatabaseError;
 }
 
 class Platform;
+struct DeletionEffects;
 
 // What the window needs from outside besides its controls: the system, the
 // password used where a settings file gives none, what the command line asks
@@ -143,6 +144,8 @@ private:
     // The old rows, read in the refresh's transaction before the deletion,
     // for the log; nothing when no log is kept or they couldn't be read.
     std::optional<std::vector<ComuniRow>> ReadOldTable();
+    // The delete triggers, for the log: the refresh sets them off.
+    void ReportDeleteTriggers(const DeletionEffects& effects);
     // Before the commit, for the log: the rows the table now holds and what changed.
     void ReportNewTable(const std::optional<std::vector<ComuniRow>>& oldRows);
     // Records the outcome; a run nobody answers then closes the window.

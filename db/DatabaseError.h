@@ -67,6 +67,8 @@ public:
     bool LockConflict() const;
     // A table reserved in the transaction's parameters doesn't exist.
     bool ReservedTableUnknown() const;
+    // A table the statement names doesn't exist ("Table unknown").
+    bool TableUnknown() const;
 
 private:
     bool Has(long iscCode) const;

@@ -18,7 +18,8 @@ class Transaction;
 // A statement prepared on a database's connection, in SQL dialect `dialect`,
 // freed when the owner goes unless the connection went first (the client
 // freed it then). Its parameters are texts in the program's character set
-// (WIN1252); a select's rows are read as texts of the bytes the table holds.
+// (WIN1252); a select's rows are read as texts in the connection's character
+// set, WIN1252 (TextMessage::kNone).
 class PreparedStatement {
 public:
     // Raises db::DatabaseError of stage Prepare when the server refuses `sql`.

@@ -2,6 +2,8 @@
 
 #include <ibase.h>
 
+#include <algorithm>
+
 #include "db/ClientApi.h"
 #include "db/Database.h"
 #include "db/PreparedStatement.h"
@@ -21,11 +23,22 @@ std::vector<TextRow> SelectRows(Database& database, Transaction& transaction, co
 
 TextRow SelectOneRow(Database& database, Transaction& transaction, const std::string& sql, short columns,
                      int dialect) {
+    return SelectOneRow(database, transaction, sql, {},
+                        std::vector<unsigned>(static_cast<size_t>(columns), kOneRowValueBytes), dialect);
+}
+
+TextRow SelectOneRow(Database& database, Transaction& transaction, const std::string& sql,
+                     const std::vector<std::string>& parameters, const std::vector<unsigned>& valueBytes, int dialect) {
     Statement select(database, transaction, dialect);
     select.SetSql(sql);
-    const TextMessage noParameters({}, TextMessage::kWin1252);
-    TextMessage row(std::vector<unsigned>(static_cast<size_t>(columns), kOneRowValueBytes), TextMessage::kNone);
-    select.ExecQuery(noParameters, row);
+    std::vector<unsigned> parameterBytes;
+    for (const std::string& parameter : parameters) {
+        parameterBytes.push_back(std::max(static_cast<unsigned>(parameter.size()), 1u));
+    }
+    TextMessage values(parameterBytes, TextMessage::kWin1252);
+    for (unsigned i = 0; i < parameters.size(); ++i) values.Set(i, &parameters[i]);
+    TextMessage row(valueBytes, TextMessage::kNone);
+    select.ExecQuery(values, row);
     return row.Row();
 }
 

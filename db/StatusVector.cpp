@@ -124,4 +124,6 @@ bool DatabaseError::LockConflict() const { return Has(isc_lock_conflict) || Has(
 
 bool DatabaseError::ReservedTableUnknown() const { return Has(isc_tpb_reserv_relnotfound); }
 
+bool DatabaseError::TableUnknown() const { return Has(isc_dsql_relation_err); }
+
 }  // namespace db

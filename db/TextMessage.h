@@ -18,7 +18,9 @@ class TextMessage {
 public:
     // The program's own character set, in which its texts are written.
     static constexpr short kWin1252 = 53;
-    // No character set: a column's bytes as the table holds them.
+    // No character set named: the connection's, WIN1252. A row read so
+    // comes converted from a column of another character set (é of a UTF8
+    // column as E9), a column without one (NONE) as its bytes are.
     static constexpr short kNone = 0;
     // The text a value that isn't text takes, which the server converts.
     static constexpr unsigned kNonTextLength = 64;

@@ -88,6 +88,29 @@ TEST(RunLogTest, ACheckTellsWhatARefreshWouldChange) {
     EXPECT_THAT(FormatRunLog(kHeading, report), HasSubstr("(codice d'uscita 0)"));
 }
 
+// A delete trigger of COMUNI is a warning the technician reads, named
+// whatever the outcome; one that couldn't be read says why.
+TEST(RunLogTest, NamesTheDeleteTriggersAsAWarning) {
+    RunReport report = Refreshed();
+    report.deleteTriggers = {"COMUNI_AD"};
+    EXPECT_THAT(FormatRunLog(kHeading, report),
+                HasSubstr("Attenzione: la tabella COMUNI ha un trigger attivo alla cancellazione delle righe "
+                          "(COMUNI_AD): l'aggiornamento lo fa scattare per ogni riga che cancella, e il programma "
+                          "non sa che cosa faccia\n"));
+    report.deleteTriggers = {"COMUNI_AD", "CITT\xC0_BD"};
+    report.outcome = RunReport::Outcome::Checked;
+    EXPECT_THAT(FormatRunLog(kHeading, report),
+                HasSubstr("Attenzione: la tabella COMUNI ha 2 trigger attivi alla cancellazione delle righe "
+                          "(COMUNI_AD, CITT\xC3\x80_BD): un aggiornamento li farebbe scattare per ogni riga che "
+                          "cancella, e il programma non sa che cosa facciano\n"));
+    report.deleteTriggers.clear();
+    EXPECT_THAT(FormatRunLog(kHeading, report), Not(HasSubstr("trigger")));
+    report.deleteTriggersUnread = "no permission for read/select access to TABLE RDB$TRIGGERS";
+    EXPECT_THAT(FormatRunLog(kHeading, report),
+                HasSubstr("Trigger di cancellazione della tabella COMUNI non letti: no permission for read/select "
+                          "access to TABLE RDB$TRIGGERS\n"));
+}
+
 TEST(RunLogTest, AFailedConnectionTestGivesItsReason) {
     RunReport report;
     report.chosenBy = RunReport::ChosenBy::CommandLine;

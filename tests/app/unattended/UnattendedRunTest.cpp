@@ -90,6 +90,76 @@ TEST_F(UnattendedRunTest, TheSearchNamesAnUninstallEntryAsTheSource) {
     EXPECT_EQ(database->Count(), kAllRows);
 }
 
+TEST_F(UnattendedRunTest, ACheckOfADatabaseWithoutComuniSaysSoInItsOwnWords) {
+    database->Run("drop table COMUNI;");
+    UnattendedFrontEnd(Services(true)).Run();
+    EXPECT_EQ(report.outcome, RunReport::Outcome::CheckFailed);
+    EXPECT_EQ(ExitCodeOf(report), ExitCode::kRefreshFailed);
+    ASSERT_EQ(report.boxes.size(), 1u);
+    EXPECT_TRUE(report.boxes[0].error);
+    EXPECT_EQ(report.boxes[0].text, "Il database non ha la tabella COMUNI.");
+}
+
+// What a trigger does when the refresh deletes COMUNI's rows nobody here can
+// tell: each active one that fires on a delete is named, and nothing is refused.
+class DeleteTriggersTest : public UnattendedRunTest, public testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override {
+        UnattendedRunTest::SetUp();
+        if (IsSkipped()) return;
+        database->Run(
+            "create table CLIENTI (ID integer, COMUNE varchar(4));\n"
+            "commit;\n"
+            "insert into COMUNI (CODICE, PROVINCIA, COMUNE) values ('A001', 'PD', 'ABANO TERME');\n"
+            "insert into COMUNI (CODICE, PROVINCIA, COMUNE) values ('X999', 'XX', 'VECCHIO');\n"
+            "insert into CLIENTI values (1, 'A001');\ninsert into CLIENTI values (2, 'X999');\n"
+            "insert into CLIENTI values (3, 'X998');\n"
+            "set term ^ ;\n"
+            "create trigger COMUNI_CANCELLA_CLIENTI for COMUNI after delete position 5 as\n"
+            "begin delete from CLIENTI where COMUNE = old.CODICE; end^\n"
+            "create trigger COMUNI_PRIMA for COMUNI before delete as begin end^\n"
+            "create trigger COMUNI_INSERISCE_O_CANCELLA for COMUNI after insert or delete as begin end^\n"
+            "create trigger COMUNI_TUTTO for COMUNI before insert or update or delete as begin end^\n"
+            "create trigger COMUNI_MODIFICA for COMUNI after update as begin end^\n"
+            "create trigger COMUNI_INSERISCE for COMUNI before insert as begin end^\n"
+            "create trigger COMUNI_SPENTO for COMUNI inactive after delete as begin end^\n"
+            "create trigger CLIENTI_CANCELLA for CLIENTI after delete as begin end^\n"
+            "set term ; ^");
+    }
+
+    void Run(RunReport& into, bool check) {
+        FormServices services = UnattendedRunTest::Services(check);
+        services.report = &into;
+        UnattendedFrontEnd run(services);
+        if (!GetParam()) run.Form().IBDatabaseConfig.LimitCapabilities({false, true});
+        run.Run();
+    }
+};
+
+TEST_P(DeleteTriggersTest, AreNamedInTheCheckAndInTheRefreshWhichGoesOn) {
+    const auto kDeleteTriggers =
+        ElementsAre("COMUNI_INSERISCE_O_CANCELLA", "COMUNI_PRIMA", "COMUNI_TUTTO", "COMUNI_CANCELLA_CLIENTI");
+    RunReport check;
+    Run(check, true);
+    EXPECT_EQ(check.outcome, RunReport::Outcome::Checked);
+    EXPECT_THAT(check.deleteTriggers, kDeleteTriggers);
+    EXPECT_EQ(database->Count("CLIENTI"), 3);
+
+    Run(report, false);
+    EXPECT_EQ(report.outcome, RunReport::Outcome::Refreshed);
+    EXPECT_EQ(ExitCodeOf(report), ExitCode::kRefreshed);
+    EXPECT_THAT(report.deleteTriggers, kDeleteTriggers);
+    EXPECT_TRUE(report.deleteTriggersUnread.empty());
+    EXPECT_EQ(database->Count(), kAllRows);
+    // What the warning is about: the trigger took the clients of the codes it deleted.
+    EXPECT_EQ(database->Count("CLIENTI"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, DeleteTriggersTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& server) {
+                             return server.param ? "WithExecuteBlock" : "WithoutExecuteBlock";
+                         });
+
 // /LOG without /SILENT: the window and its boxes as always, and a report of
 // whatever the person ends up doing.
 TEST_F(UnattendedRunTest, AWindowedRunWithALogKeepsItsBoxesAndTellsTheLastOutcome) {
