@@ -7,7 +7,7 @@
 # Usage: unattended-run.sh CASE PROGRAM SERVER_DIR
 #   CASE: complete, refused-municipality, no-installation, wrong-password,
 #         refused-foreign-state, narrow-cap, every-municipality-refused, bad-switch,
-#         check-current, check-old,
+#         check-current, check-old, check-without-table, delete-trigger,
 #         log-content, unwritable-log, help, cron-line, silent (this one under xvfb-run)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -202,6 +202,39 @@ check-current | check-old)
   log_has "$log" "Modifiche che l'aggiornamento porterebbe:" "  $counts" "(codice d'uscita $expected)"
   no_password_in_logs
   echo "$case_name: exit $expected, the table untouched"
+  ;;
+check-without-table)
+  # The program's own words, not the server's, and the check's failure code.
+  database=$(new_database notable "DROP TABLE COMUNI;")
+  run 4 --check "--database=$database" "--log=$log"
+  log_has "$log" "  [errore] Il database non ha la tabella COMUNI." "Esito: controllo non riuscito (codice d'uscita 4)"
+  ! grep -q "Table unknown" "$log" || fail "the log gives the server's raw text"
+  echo "check without table: exit 4, the program's reason"
+  ;;
+delete-trigger)
+  # A trigger deletes the clients of each municipality deleted: the check and
+  # the refresh name it as a warning, and the refresh goes on.
+  database=$(new_database trigger "$three_old_rows
+CREATE TABLE CLIENTI (ID INTEGER, COMUNE VARCHAR(4));
+INSERT INTO CLIENTI VALUES (1, 'A001');
+INSERT INTO CLIENTI VALUES (2, 'X998');
+INSERT INTO CLIENTI VALUES (3, 'Z000');
+SET TERM ^ ;
+CREATE TRIGGER COMUNI_CANCELLA_CLIENTI FOR COMUNI AFTER DELETE AS
+BEGIN
+  DELETE FROM CLIENTI WHERE COMUNE = OLD.CODICE;
+END^
+SET TERM ; ^")
+  warning="Attenzione: la tabella COMUNI ha un trigger attivo alla cancellazione delle righe (COMUNI_CANCELLA_CLIENTI): "
+  run 10 --check "--database=$database" "--log=$WORK/log/check.log"
+  log_has "$WORK/log/check.log" "${warning}un aggiornamento lo farebbe scattare per ogni riga che cancella"
+  [ "$(value "$database" "select count(*) from CLIENTI")" = 3 ] || fail "the check set the trigger off"
+  run 0 --verysilent "--database=$database" "--log=$log"
+  log_has "$log" "${warning}l'aggiornamento lo fa scattare per ogni riga che cancella, e il programma non sa che cosa faccia" \
+    "Esito: aggiornamento completato (codice d'uscita 0)"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
+  [ "$(value "$database" "select count(*) from CLIENTI")" = 1 ] || fail "the trigger didn't do what it does"
+  echo "delete trigger: named in the check's log and the refresh's, exit 10 and 0"
   ;;
 log-content)
   database=$(new_database content "$three_old_rows")
