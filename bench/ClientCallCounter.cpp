@@ -22,11 +22,15 @@ db::ClientApi& Table() {
 
 template <typename Call>
 auto Counted(const char* function, const std::string& statement, Call call) {
-    const long turns = active->Turns(), waits = active->Waits();
+    const ClientCallCounter::Traffic before = active->Now();
     const auto start = std::chrono::steady_clock::now();
     auto result = call();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    active->Add(function, statement, active->Turns() - turns, active->Waits() - waits, seconds);
+    const ClientCallCounter::Traffic after = active->Now();
+    active->Add(function, statement,
+                {after.turns - before.turns, after.waits - before.waits, after.clientBytes - before.clientBytes,
+                 after.serverBytes - before.serverBytes},
+                seconds);
     return result;
 }
 
@@ -95,19 +99,21 @@ void ClientCallCounter::Clear() {
     prepared.clear();
 }
 
-void ClientCallCounter::Add(const char* function, const std::string& statement, long turns, long roundTrips,
+void ClientCallCounter::Add(const char* function, const std::string& statement, const Traffic& during,
                             double seconds) {
     auto step = steps_.begin();
     while (step != steps_.end() && (step->function != function || step->statement != statement)) ++step;
     if (step == steps_.end()) step = steps_.insert(steps_.end(), Figures{function, statement});
     ++step->calls;
-    step->turns += turns;
-    step->roundTrips += roundTrips;
+    step->turns += during.turns;
+    step->roundTrips += during.waits;
+    step->bytesSent += during.clientBytes;
+    step->bytesReceived += during.serverBytes;
     step->seconds += seconds;
 }
 
 std::string ClientCallCounter::StatementName(const char* sql) const { return sql ? nameStatement_(sql) : ""; }
 
-long ClientCallCounter::Turns() const { return proxy_.Requests(); }
-
-long ClientCallCounter::Waits() const { return proxy_.Answers(); }
+ClientCallCounter::Traffic ClientCallCounter::Now() const {
+    return {proxy_.Requests(), proxy_.Answers(), proxy_.ClientBytes(), proxy_.ServerBytes()};
+}

@@ -12,8 +12,8 @@ class DelayProxy;
 // of the conversation, how often the client's function was called, how many
 // turns of the conversation through `proxy` the calls began (the client
 // speaking after the server did), how many round trips they waited for (the
-// server's answers that reached the client during the call) and how long
-// they lasted. A step is a client function, told apart by the statement it
+// server's answers that reached the client during the call), the bytes
+// each side sent meanwhile and how long they lasted. A step is a client function, told apart by the statement it
 // serves where it takes one (its text, or the statement handle a prepare gave
 // it): the name `nameStatement` gives that text. A call whose packet the
 // client defers or sends without waiting (the Firebird 3 protocol's lazy
@@ -27,6 +27,8 @@ public:
         long calls = 0;
         long turns = 0;       // the client speaking after the server, begun in the call
         long roundTrips = 0;  // answers waited for
+        long bytesSent = 0;   // by the client, during the calls
+        long bytesReceived = 0;
         double seconds = 0;
     };
     using StatementNamer = std::function<std::string(const std::string& sql)>;
@@ -41,10 +43,12 @@ public:
     void Clear();
 
     // For the counting functions.
-    void Add(const char* function, const std::string& statement, long turns, long roundTrips, double seconds);
+    struct Traffic {
+        long turns, waits, clientBytes, serverBytes;
+    };
+    Traffic Now() const;
+    void Add(const char* function, const std::string& statement, const Traffic& during, double seconds);
     std::string StatementName(const char* sql) const;
-    long Turns() const;
-    long Waits() const;
     // The statement a handle was prepared for ("" for none known).
     std::map<unsigned long, std::string> prepared;
 

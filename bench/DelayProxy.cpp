@@ -116,6 +116,7 @@ void DelayProxy::Relay(int from, int to, bool fromClient, std::shared_ptr<std::a
     while (true) {
         const ssize_t n = recv(from, buffer, sizeof buffer, 0);
         if (n <= 0) break;
+        (fromClient ? clientBytes_ : serverBytes_) += n;
         // A round trip is a turn of the conversation: the client speaking after
         // the server did (a request split over several reads counts once).
         if (fromClient && !clientSpokeLast->exchange(true)) ++requests_;

@@ -9,7 +9,8 @@
 // direction, to play a slow network between the client and the server. It
 // counts round trips: the times the client speaks after the server did, on
 // each connection; and the server's answers: the times a reply of the server
-// reaches the client, which the client then waited for.
+// reaches the client, which the client then waited for. It also counts the
+// bytes each side sent.
 class DelayProxy {
 public:
     DelayProxy(int serverPort, int delayMilliseconds);
@@ -20,9 +21,13 @@ public:
     int Port() const { return port_; }
     long Requests() const { return requests_; }
     long Answers() const { return answers_; }
+    long ClientBytes() const { return clientBytes_; }
+    long ServerBytes() const { return serverBytes_; }
     void ResetCount() {
         requests_ = 0;
         answers_ = 0;
+        clientBytes_ = 0;
+        serverBytes_ = 0;
     }
 
 private:
@@ -37,6 +42,8 @@ private:
     std::atomic<bool> stopping_{false};
     std::atomic<long> requests_{0};
     std::atomic<long> answers_{0};
+    std::atomic<long> clientBytes_{0};
+    std::atomic<long> serverBytes_{0};
     std::thread acceptor_;
     std::vector<std::thread> relays_;
     std::vector<int> sockets_;

@@ -104,19 +104,21 @@ std::string CallStep(const std::string& function) {
 void PrintSteps(const char* road, const ClientCallCounter& counter, int delay, double seconds,
                 const DelayProxy& proxy) {
     std::printf("\n%s step by step, %d ms each way: %.2f s, %ld round trips (the client speaking "
-                "after the server), %ld answers of the server waited for:\n\n",
-                road, delay, seconds, proxy.Requests(), proxy.Answers());
-    std::printf("| step | client function | calls | turns begun | answers waited for | seconds in the calls |\n"
-                "|---|---|---|---|---|---|\n");
+                "after the server), %ld answers of the server waited for, %.0f KB sent and %.0f KB received:\n\n",
+                road, delay, seconds, proxy.Requests(), proxy.Answers(), proxy.ClientBytes() / 1024.0,
+                proxy.ServerBytes() / 1024.0);
+    std::printf("| step | client function | calls | turns begun | answers waited for | KB sent | KB received | "
+                "seconds in the calls |\n|---|---|---|---|---|---|---|---|\n");
     long turns = 0, waits = 0;
     for (const ClientCallCounter::Figures& step : counter.Steps()) {
         const std::string name = step.statement.empty() ? CallStep(step.function) : step.statement;
-        std::printf("| %s | %s | %ld | %ld | %ld | %.2f |\n", name.c_str(), step.function.c_str(),
-                    step.calls, step.turns, step.roundTrips, step.seconds);
+        std::printf("| %s | %s | %ld | %ld | %ld | %.1f | %.1f | %.2f |\n", name.c_str(), step.function.c_str(),
+                    step.calls, step.turns, step.roundTrips, step.bytesSent / 1024.0, step.bytesReceived / 1024.0,
+                    step.seconds);
         turns += step.turns;
         waits += step.roundTrips;
     }
-    std::printf("| all | | | %ld | %ld | |\n", turns, waits);
+    std::printf("| all | | | %ld | %ld | | | |\n", turns, waits);
     std::fflush(stdout);
 }
 
