@@ -6,10 +6,10 @@
 // EXECUTE BLOCK, the program's two roads with a log on a table that already
 // holds the full list (the refresh with no window and its log, as
 // /VERYSILENT runs it, and /CHECK), and isql-fb running a script of INSERTs
-// (left out from 25 ms on: 16,320 round trips). Then counts the round trips
-// of the automatic run, the logged refresh and /CHECK step by step, and the
-// time the slowest link adds to the automatic run. The program's runs are
-// timed five times (the median), the others once.
+// (left out from 25 ms on: 16,320 round trips). Then, for the automatic run,
+// the logged refresh and /CHECK, the time the slowest link adds to each and
+// its round trips and bytes step by step. The program's runs are timed five
+// times (the median), the others once.
 // Prints tables; asserts nothing.
 //   ac_bench_network [--program] [DELAY_MS...]
 //   --program: only the program's runs (without EXECUTE BLOCK only at 1 ms)
@@ -103,7 +103,7 @@ std::string CallStep(const std::string& function) {
 
 void PrintSteps(const char* road, const ClientCallCounter& counter, int delay, double seconds,
                 const DelayProxy& proxy) {
-    std::printf("\n%s step by step, %d ms each way: %.2f s, %ld round trips (the client speaking "
+    std::printf("\nStep by step, %s, %d ms each way: %.2f s, %ld round trips (the client speaking "
                 "after the server), %ld answers of the server waited for, %.0f KB sent and %.0f KB received:\n\n",
                 road, delay, seconds, proxy.Requests(), proxy.Answers(), proxy.ClientBytes() / 1024.0,
                 proxy.ServerBytes() / 1024.0);
@@ -122,26 +122,28 @@ void PrintSteps(const char* road, const ClientCallCounter& counter, int delay, d
     std::fflush(stdout);
 }
 
-// The time the link adds to the automatic run: runs with no delay and with
-// `delay` each way, taken in turns so that the server's own pace (a commit's
-// writes to a shared disk vary by a second) weighs alike on both.
-void PrintAddedTime(int serverPort, int delay, const ConfigDatabase& fixture) {
+// A road of the program through a proxy on `port`: the automatic run, or a
+// run with no window and its log.
+using Road = std::function<void(int port)>;
+
+// The time the link adds to `road`: runs with no delay and with `delay`
+// each way, taken in turns so that the server's own pace (a commit's writes
+// to a shared disk vary by a second) weighs alike on both.
+void PrintAddedTime(const char* name, const Road& road, int serverPort, int delay) {
     DelayProxy direct(serverPort, 0), slow(serverPort, delay);
     std::vector<double> without, with, added;
     for (int i = 0; i < kAddedTimePairs; ++i) {
-        without.push_back(Seconds(
-            [&] { AutomaticRun("localhost/" + std::to_string(direct.Port()), fixture.Path(), fixture.Password()); }));
-        with.push_back(Seconds(
-            [&] { AutomaticRun("localhost/" + std::to_string(slow.Port()), fixture.Path(), fixture.Password()); }));
+        without.push_back(Seconds([&] { road(direct.Port()); }));
+        with.push_back(Seconds([&] { road(slow.Port()); }));
         added.push_back(with.back() - without.back());
     }
     auto median = [](std::vector<double> values) {
         std::sort(values.begin(), values.end());
         return values[values.size() / 2];
     };
-    std::printf("\nThe time %d ms each way adds to the automatic run (%d runs in turns, medians): "
+    std::printf("\nThe time %d ms each way adds to %s (%d runs in turns, medians): "
                 "%.2f s with no delay, %.2f s with it, %.2f s added (each pair: %.2f to %.2f s)\n",
-                delay, kAddedTimePairs, median(without), median(with), median(added),
+                delay, name, kAddedTimePairs, median(without), median(with), median(added),
                 *std::min_element(added.begin(), added.end()), *std::max_element(added.begin(), added.end()));
     std::fflush(stdout);
 }
@@ -215,25 +217,27 @@ int main(int argc, char* argv[]) {
     }
 
     const int stepDelay = delays.back();
-    if (stepDelay > 0) PrintAddedTime(serverPort, stepDelay, fixture);
-    DelayProxy proxy(serverPort, stepDelay);
-    const std::string connection = "localhost/" + std::to_string(proxy.Port()) + ":" + fixture.Path();
-    ClientCallCounter counter(proxy, StatementStep);
+    const auto at = [](int port) { return "localhost/" + std::to_string(port); };
     const struct {
-        const char* road;
-        std::function<void()> run;
+        const char* name;
+        Road run;
     } kRoads[] = {
-        {"The automatic run",
-         [&] { AutomaticRun("localhost/" + std::to_string(proxy.Port()), fixture.Path(), fixture.Password()); }},
-        {"The refresh with no window and its log, on a table that holds the full list",
-         [&] { UnattendedRun(connection, fixture.Password(), false); }},
-        {"/CHECK of a table that holds the full list", [&] { UnattendedRun(connection, fixture.Password(), true); }},
+        {"the automatic run", [&](int port) { AutomaticRun(at(port), fixture.Path(), fixture.Password()); }},
+        {"the refresh with no window and its log, on a table that holds the full list",
+         [&](int port) { UnattendedRun(at(port) + ":" + fixture.Path(), fixture.Password(), false); }},
+        {"/CHECK of a table that holds the full list",
+         [&](int port) { UnattendedRun(at(port) + ":" + fixture.Path(), fixture.Password(), true); }},
     };
+    if (stepDelay > 0) {
+        for (const auto& road : kRoads) PrintAddedTime(road.name, road.run, serverPort, stepDelay);
+    }
+    DelayProxy proxy(serverPort, stepDelay);
+    ClientCallCounter counter(proxy, StatementStep);
     for (const auto& road : kRoads) {
         counter.Clear();
         proxy.ResetCount();
-        const double seconds = Seconds(road.run);
-        PrintSteps(road.road, counter, stepDelay, seconds, proxy);
+        const double seconds = Seconds([&] { road.run(proxy.Port()); });
+        PrintSteps(road.name, counter, stepDelay, seconds, proxy);
     }
     if (fixture.Count() != static_cast<long>(rows.size())) std::fprintf(stderr, "unexpected row count\n");
     return 0;
