@@ -6,7 +6,7 @@
 # which never holds a password.
 # Usage: unattended-run.sh CASE PROGRAM SERVER_DIR
 #   CASE: complete, refused-municipality, no-installation, wrong-password,
-#         refused-foreign-state, narrow-cap, every-municipality-refused, bad-switch,
+#         refused-foreign-state, narrow-cap, every-municipality-refused, no-display, bad-switch,
 #         check-current, check-old,
 #         log-content, unwritable-log, help, cron-line, silent (this one under xvfb-run)
 set -euo pipefail
@@ -174,6 +174,22 @@ ALTER TABLE COMUNI ADD CONSTRAINT SOLO_ESTERI CHECK (PROVINCIA = 'EE' OR CODICE 
   log_has "$log" "Il database ha rifiutato tutti i comuni" \
     "Esito: aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva (codice d'uscita 4)"
   echo "every municipality refused: exit 4, rolled back, the old rows kept"
+  ;;
+no-display)
+  # Asked for a window where there is no display: said on standard error,
+  # logged, its own exit code, and no core file left in the folder.
+  database=$(new_database nodisplay "$three_old_rows")
+  run 7 --silent "--database=$database" "--log=$log"
+  grep -qF "la finestra non si può mostrare" "$WORK/stderr" || fail "nothing says why: $(cat "$WORK/stderr")"
+  log_has "$log" "Esito: la finestra non si può mostrare (codice d'uscita 7)"
+  # A display named but not there: Qt itself gives up.
+  (cd "$WORK/cwd" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:59999 HOME="$WORK/home" \
+    timeout 120 "$program") >"$WORK/stdout" 2>"$WORK/stderr" && status=0 || status=$?
+  [ "$status" = 7 ] || fail "with an unreachable display: exit code $status, expected 7"
+  grep -qF "la finestra non si può mostrare" "$WORK/stderr" || fail "nothing says why: $(cat "$WORK/stderr")"
+  ! ls "$WORK/cwd" | grep -q '^core' || fail "a core file was left in the folder"
+  [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] || fail "the table changed"
+  echo "no display: exit 7 with --silent and without switches, the reason on standard error and in the log"
   ;;
 bad-switch)
   # Nothing else happens: no log, not even the one asked for.
