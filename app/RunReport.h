@@ -44,6 +44,9 @@ struct RunReport {
 
     ChosenBy chosenBy = ChosenBy::Nobody;
     ConfigSource source = ConfigSource::None;  // with ChosenBy::Search
+    // With ChosenBy::Search: the settings file read, with its folder (for the
+    // current-directory sources, the program folder's).
+    std::string settingsFile;
     std::string databaseName;
     std::string user;
     std::string serverVersion;

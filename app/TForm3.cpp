@@ -222,9 +222,10 @@ void TForm3::DiscoverConfigDatabase() {
         ApplyConfiguration();
         return;
     }
+    std::string settingsFile;
     const ConfigSource source =
-        FindConfigDatabase(IBDatabaseConfig, services_.platform, services_.defaultDatabasePassword);
-    ReportSearch(source);
+        FindConfigDatabase(IBDatabaseConfig, services_.platform, services_.defaultDatabasePassword, &settingsFile);
+    ReportSearch(source, settingsFile);
     if (source != ConfigSource::None) {
         ApplyConfiguration();
     } else {

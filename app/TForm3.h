@@ -136,7 +136,7 @@ private:
 
     // The run's report (TForm3Run.cpp); each does nothing when none is kept.
     void ReportStage(RunReport::Stage stage);
-    void ReportSearch(ConfigSource source);
+    void ReportSearch(ConfigSource source, const std::string& settingsFile);
     void ReportChosenByHand();
     void ReportOpening();
     void ReportConnected(RunReport::Stage next);

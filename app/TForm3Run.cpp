@@ -40,10 +40,11 @@ void TForm3::ReportStage(RunReport::Stage stage) {
     if (services_.report) services_.report->stage = stage;
 }
 
-void TForm3::ReportSearch(ConfigSource source) {
+void TForm3::ReportSearch(ConfigSource source, const std::string& settingsFile) {
     if (services_.report && source != ConfigSource::None) {
         services_.report->chosenBy = RunReport::ChosenBy::Search;
         services_.report->source = source;
+        services_.report->settingsFile = settingsFile;
     }
 }
 
@@ -51,6 +52,7 @@ void TForm3::ReportChosenByHand() {
     if (!services_.report) return;
     services_.report->chosenBy = RunReport::ChosenBy::Hand;
     services_.report->source = ConfigSource::None;
+    services_.report->settingsFile.clear();
 }
 
 void TForm3::UseRequestedDatabase() {

@@ -119,8 +119,14 @@ std::string InstallLocation(const RegistryText& value, const std::string& keyPat
 }  // namespace
 
 ConfigSource FindConfigDatabase(ConfigurableConnection& db, const Platform& platform,
-                                const std::string& defaultPassword) {
+                                const std::string& defaultPassword, std::string* settingsFile) {
+    const auto read = [settingsFile, &platform](const std::string& path) {
+        if (!settingsFile) return;
+        // A name without a folder is read in the Windows folder (Platform::OpenSettings).
+        *settingsFile = path.find_first_of("\\/") == std::string::npos ? platform.WindowsFolder() + path : path;
+    };
     if (platform.FileExists(kSettingsFileName)) {
+        read(platform.ProgramFolder() + kSettingsFileName);
         if (platform.FileExists(kOrvantoProgram)) {
             ConfigureDatabase(db, platform, defaultPassword);
             return ConfigSource::CurrentDirectoryOrvanto;
@@ -132,6 +138,7 @@ ConfigSource FindConfigDatabase(ConfigurableConnection& db, const Platform& plat
 
     for (const FixedSource& fixed : kFixedSources) {
         if (!platform.FileExists(fixed.settingsFile)) continue;
+        read(fixed.settingsFile);
         std::unique_ptr<SettingsReader> settings = platform.OpenSettings(fixed.settingsFile);
         if (fixed.reading == Reading::Orvanto) {
             ReadOrvanto(db, platform, *settings, fixed.folderOrFallback, defaultPassword);
@@ -147,6 +154,7 @@ ConfigSource FindConfigDatabase(ConfigurableConnection& db, const Platform& plat
         if (!value) continue;
         // Taken as soon as the key opens, whether or not its settings file exists.
         const std::string location = InstallLocation(*value, keyPath);
+        read(location + kSettingsFileName);
         std::unique_ptr<SettingsReader> settings = platform.OpenSettings(location + kSettingsFileName);
         if (entry.reading == Reading::Orvanto) {
             ReadOrvantoInstalled(db, platform, *settings, defaultPassword);

@@ -37,9 +37,13 @@ public:
 // directory; that of an Orvanto there (CurrentDirectoryOrvanto) goes through
 // ConfigureDatabase, which closes an open db first.
 //
+// `settingsFile`, when given, gets the path of the settings file read (the
+// program folder's for the current-directory places): the one that gave the
+// database, for the run's log.
+//
 // Returns None, with db untouched, when no place is present. An uninstall
 // entry that opens but whose "InstallLocation" isn't text raises
 // InstallLocationError, with db untouched and no further place tried; errors
 // from ConfigureDatabase pass through.
 ConfigSource FindConfigDatabase(ConfigurableConnection& db, const Platform& platform,
-                                const std::string& defaultPassword);
+                                const std::string& defaultPassword, std::string* settingsFile = nullptr);

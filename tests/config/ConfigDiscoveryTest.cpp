@@ -73,11 +73,22 @@ protected:
 TEST_P(FindConfigDatabaseTest, ConfiguresFromTheFirstSourcePresent) {
     const DiscoveryCase& row = GetParam();
     row.setUp(platform_);
-    EXPECT_EQ(FindConfigDatabase(db_, platform_, kDefaultPassword), row.source);
+    std::string settingsFile = "(none)";
+    EXPECT_EQ(FindConfigDatabase(db_, platform_, kDefaultPassword, &settingsFile), row.source);
     EXPECT_EQ(db_.databaseName, row.databaseName);
     EXPECT_EQ(db_.params, row.params);
     EXPECT_EQ(db_.loginPrompt, row.loginPrompt);
     EXPECT_EQ(platform_.openedSettings, row.settingsOpened);
+    // The log names the file that gave the database, the one read, with its
+    // folder: a bare name is the Windows folder's.
+    if (row.settingsOpened.empty()) {
+        EXPECT_EQ(settingsFile, "(none)");
+    } else {
+        const std::string& read = row.settingsOpened.back();
+        EXPECT_EQ(settingsFile, read.find('\\') == std::string::npos && read.find('/') == std::string::npos
+                                    ? platform_.windowsFolder + read
+                                    : read);
+    }
 }
 
 // Set-ups for the rows.
