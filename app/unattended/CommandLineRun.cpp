@@ -1,8 +1,10 @@
 #include "app/unattended/CommandLineRun.h"
 
+#include "app/EscapedText.h"
 #include "app/unattended/LogLocation.h"
 #include "app/unattended/RunLog.h"
 #include "config/ProgramSettings.h"
+#include "data/EmbeddedComuni.h"
 #include "platform/Platform.h"
 #include "platform/RotatingLogFile.h"
 
@@ -41,9 +43,15 @@ MessageBoxes* CommandLineRun::Boxes() { return options_.Unattended() ? &boxes_ :
 
 int CommandLineRun::Finish(int frontEndExitCode) {
     if (!report_) return frontEndExitCode;
-    if (!logPath_.empty()) {
-        const RunLogHeading heading{AC_PROGRAM_VERSION, commandLine_, started_, LocalTimeText()};
-        logWritten_ = RotatingLogFile(logPath_).Append(FormatRunLog(heading, *report_));
+    if (logPath_.empty()) {
+        logProblem_ = "registro non scritto: nessun posto predefinito (" +
+                      std::string(platform_.PathDelimiter() == '\\' ? "LOCALAPPDATA" : "HOME") + " non impostata)";
+    } else {
+        const RunLogHeading heading{AC_PROGRAM_VERSION, commandLine_, started_, LocalTimeText(),
+                                    std::string(EmbeddedComuniOriginText())};
+        const LogWrite write = RotatingLogFile(logPath_, kRunLogMark).Append(FormatRunLog(heading, *report_));
+        logWritten_ = write.written;
+        if (!write.written) logProblem_ = "registro non scritto: " + EscapedLine(logPath_) + ": " + write.whyNot;
     }
     return ExitCodeOf(*report_);
 }

@@ -38,9 +38,13 @@ public:
     // start without switches ends as it always has).
     int Finish(int frontEndExitCode = 0);
     // Where the log went (empty without one), and whether its block was
-    // written; an unwritten log changes nothing else.
+    // written; an unwritten log changes nothing else, not even the exit code.
     const std::string& LogPath() const { return logPath_; }
     bool LogWritten() const { return logWritten_; }
+    // After Finish, when a log was kept but its block not written: the line
+    // for standard error that says so and why ("registro non scritto: /x:
+    // una cartella, non un file"), in the program's text. Empty otherwise.
+    const std::string& LogProblem() const { return logProblem_; }
 
 private:
     RunOptions options_;
@@ -51,4 +55,5 @@ private:
     UnansweredBoxes boxes_;
     std::string logPath_;
     bool logWritten_ = false;
+    std::string logProblem_;
 };
