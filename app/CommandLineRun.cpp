@@ -1,8 +1,8 @@
-#include "app/unattended/CommandLineRun.h"
+#include "app/CommandLineRun.h"
 
 #include "app/EscapedText.h"
-#include "app/unattended/LogLocation.h"
-#include "app/unattended/RunLog.h"
+#include "app/LogLocation.h"
+#include "app/RunLog.h"
 #include "config/ProgramSettings.h"
 #include "data/EmbeddedComuni.h"
 #include "platform/Platform.h"
