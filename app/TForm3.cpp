@@ -45,6 +45,22 @@ public:
     NoMunicipalityList() : std::runtime_error("Elenco dei comuni non disponibile: aggiornamento annullato") {}
 };
 
+// The database refused every municipality: the refresh is rolled back.
+class EveryMunicipalityRefused : public std::runtime_error {
+public:
+    EveryMunicipalityRefused()
+        : std::runtime_error("Il database ha rifiutato tutti i comuni: aggiornamento annullato, la tabella COMUNI "
+                             "conserva le righe che aveva") {}
+};
+
+// A foreign state the database refused, named before the server's reason.
+class ForeignStateRefused : public std::runtime_error {
+public:
+    ForeignStateRefused(const ForeignState& state, const std::exception& reason)
+        : std::runtime_error(std::string("Stato estero ") + state.code + " " + ListTextToProgramText(state.name) +
+                             " rifiutato dal database: " + reason.what()) {}
+};
+
 // Closes the connection when a run ends, however it ends: a transaction the
 // run left unfinished is rolled back with it, and the next run attaches anew.
 class ClosedAtTheEnd {
@@ -273,11 +289,14 @@ void TForm3::RunUpdate() {
 
     StartRefreshTransaction(IBTransactionConfig);
     IBDataSetcomuni.Open();
-    CheckComuniColumns(IBDataSetcomuni.Columns());
+    CheckComuniColumns(IBDataSetcomuni.Columns(), *ListaComuni);
     CheckCascadingReferences(IBDatabaseConfig, IBTransactionConfig);
     const std::optional<std::vector<ComuniRow>> oldRows = ReadOldTable();
     ClearMunicipalitiesTable();
     InsertMunicipalities();
+    // A table left with no municipality at all is no refresh: whatever
+    // refused them, the old rows stay.
+    if (!ListaComuni->empty() && report_.refused.size() == ListaComuni->size()) throw EveryMunicipalityRefused();
     InsertForeignStates();
     ReportNewTable(oldRows);
     IBTransactionConfig.Commit();
@@ -313,7 +332,14 @@ void TForm3::InsertForeignStates() {
     std::vector<db::BatchInsert::Row> rows;
     for (const ForeignState& state : ForeignStates) rows.push_back(ForeignStateRow(state));
     // A refused foreign state goes again alone: its error ends the refresh.
-    WriteRows(rows, [&](size_t i) { PostRow(rows[i]); });
+    WriteRows(rows, [&](size_t i) {
+        try {
+            PostRow(rows[i]);
+        } catch (const db::DatabaseError& error) {
+            if (error.ConnectionLost()) throw;
+            throw ForeignStateRefused(ForeignStates[i], error);
+        }
+    });
 }
 
 void TForm3::WriteRows(const std::vector<db::BatchInsert::Row>& rows, const std::function<void(size_t)>& writeAlone) {
