@@ -2,10 +2,12 @@
 
 #include <atomic>
 
+#include "app/EscapedText.h"
 #include "app/ExitCodes.h"
 #include "app/LogLocation.h"
 #include "app/RunLog.h"
 #include "config/ProgramSettings.h"
+#include "data/EmbeddedComuni.h"
 #include "platform/Platform.h"
 #include "platform/RotatingLogFile.h"
 
@@ -23,17 +25,18 @@ std::string JoinArguments(const std::vector<std::string>& arguments) {
 }  // namespace
 
 struct CommandLineRun::Heading {
-    std::string logPath;  // empty: no log kept
+    std::string logPath;  // empty: no log kept, or no place for it
     std::string commandLine;
     std::string started;
     // Whoever writes the run's block first: the run's end, or the thread that
     // ends the process before it.
     std::atomic<bool> claimed{false};
 
-    bool Append(const RunReport& report) {
-        if (logPath.empty() || claimed.exchange(true)) return false;
-        const RunLogHeading heading{AC_PROGRAM_VERSION, commandLine, started, LocalTimeText()};
-        return RotatingLogFile(logPath).Append(FormatRunLog(heading, report));
+    LogWrite Append(const RunReport& report) {
+        if (claimed.exchange(true)) return {false, "scritto da chi ha terminato il programma"};
+        const RunLogHeading heading{AC_PROGRAM_VERSION, commandLine, started, LocalTimeText(),
+                                    std::string(EmbeddedComuniOriginText())};
+        return RotatingLogFile(logPath, kRunLogMark).Append(FormatRunLog(heading, report));
     }
 };
 
@@ -47,6 +50,7 @@ CommandLineRun::CommandLineRun(const RunOptions& options, const Platform& platfo
     heading_->started = LocalTimeText();
     if (options_.KeepsLog()) {
         report_.emplace();
+        report_->settingsProblem = ProgramSettingsProblem(platform_);
         logPath_ = options_.logFile.empty() ? DefaultLogPath(platform_) : options_.logFile;
         heading_->logPath = logPath_;
     }
@@ -64,12 +68,23 @@ FormServices CommandLineRun::Services() {
 
 MessageBoxes* CommandLineRun::Boxes() { return options_.Unattended() ? &boxes_ : nullptr; }
 
+void CommandLineRun::AppendToLog() {
+    if (logPath_.empty()) {
+        logProblem_ = "registro non scritto: nessun posto predefinito (" +
+                      std::string(platform_.PathDelimiter() == '\\' ? "LOCALAPPDATA" : "HOME") + " non impostata)";
+        return;
+    }
+    const LogWrite write = heading_->Append(*report_);
+    logWritten_ = write.written;
+    if (!write.written) logProblem_ = "registro non scritto: " + EscapedLine(logPath_) + ": " + write.whyNot;
+}
+
 int CommandLineRun::Finish(int frontEndExitCode) {
     const std::string interrupted = interruption_ ? interruption_() : std::string();
     if (!report_) return interrupted.empty() ? frontEndExitCode : ExitCode::kInterrupted;
     // A signal the run never got to look for: it came after the run's end.
     if (!interrupted.empty()) report_->Interrupted(interrupted);
-    logWritten_ = heading_->Append(*report_);
+    AppendToLog();
     return ExitCodeOf(*report_);
 }
 
@@ -77,7 +92,7 @@ int CommandLineRun::WindowUnavailable(const std::string& reason) {
     if (!report_) return ExitCode::kNoWindow;
     report_->outcome = RunReport::Outcome::NoWindow;
     report_->failure = reason;
-    logWritten_ = heading_->Append(*report_);
+    AppendToLog();
     return ExitCodeOf(*report_);
 }
 
@@ -88,7 +103,7 @@ std::function<int()> CommandLineRun::LastWords() const {
         report.Interrupted((interruption ? interruption() : std::string("interruzione")) +
                            ", senza attendere l'operazione in corso: il server annulla l'aggiornamento non "
                            "ancora confermato");
-        heading->Append(report);
+        if (!heading->logPath.empty()) heading->Append(report);
         return ExitCodeOf(report);
     };
 }

@@ -42,6 +42,7 @@ public:
     // Appends the run's block to the log when one is kept, and returns the
     // exit code: the report's, or without one `frontEndExitCode` (a start
     // without switches ends as it always has) unless the run was interrupted.
+    // An unwritten log changes nothing else, not even the exit code.
     int Finish(int frontEndExitCode = 0);
     // The window can't be shown, for `reason`: the run ends there, its block
     // in the log when one is kept. Returns the exit code.
@@ -53,14 +54,21 @@ public:
     std::function<int()> LastWords() const;
 
     // Where the log went (empty without one), and whether its block was
-    // written; an unwritten log changes nothing else.
+    // written.
     const std::string& LogPath() const { return logPath_; }
     bool LogWritten() const { return logWritten_; }
+    // After Finish or WindowUnavailable, when a log was kept but its block
+    // not written: the line for standard error that says so and why
+    // ("registro non scritto: /x: una cartella, non un file"), in the
+    // program's text. Empty otherwise.
+    const std::string& LogProblem() const { return logProblem_; }
 
 private:
     // What the log's block is written from when the run can't finish it:
     // fixed once the run starts, and shared with whoever ends the process.
     struct Heading;
+    // Appends the report's block when a log is kept; notes a problem.
+    void AppendToLog();
 
     RunOptions options_;
     const Platform& platform_;
@@ -70,4 +78,5 @@ private:
     UnansweredBoxes boxes_;
     std::string logPath_;
     bool logWritten_ = false;
+    std::string logProblem_;
 };

@@ -55,8 +55,14 @@ struct RunReport {
 
     ChosenBy chosenBy = ChosenBy::Nobody;
     ConfigSource source = ConfigSource::None;  // with ChosenBy::Search
+    // With ChosenBy::Search: the settings file read, as the search opened it
+    // (for the current-directory sources, the program folder's).
+    std::string settingsFile;
     std::string databaseName;
     std::string user;
+    // Why the program's own settings file couldn't be read, when it couldn't
+    // (ProgramSettingsProblem): the default password is then a guess.
+    std::string settingsProblem;
     std::string serverVersion;
     // Whether the rows went in blocks (EXECUTE BLOCK) or one at a time.
     std::optional<bool> inBlocks;

@@ -9,7 +9,7 @@
 #include "app/ComuniStatements.h"
 #include "app/ComuniTable.h"
 #include "app/Form3Layout.h"
-#include "app/ProgramText.h"
+#include "platform/ProgramText.h"
 #include "app/RefreshRows.h"
 #include "config/ConfigDiscovery.h"
 #include "data/EmbeddedComuni.h"
@@ -63,7 +63,7 @@ public:
 class ForeignStateRefused : public std::runtime_error {
 public:
     ForeignStateRefused(const ForeignState& state, const std::exception& reason)
-        : std::runtime_error(std::string("Stato estero ") + state.code + " " + ListTextToProgramText(state.name) +
+        : std::runtime_error(std::string("Stato estero ") + state.code + " " + ProgramTextFromWindows1252(state.name) +
                              " rifiutato dal database: " + reason.what()) {}
 };
 
@@ -212,6 +212,7 @@ void TForm3::DiscoverConfigDatabase() {
     }
     report_.chosenBy = RunReport::ChosenBy::Search;
     report_.source = found.source;
+    report_.settingsFile = found.settingsFile;
     UseConnectionSettings(found.connection);
     ApplyConfiguration();
 }
@@ -263,6 +264,7 @@ void TForm3::Timer1Timer() {
 void TForm3::Button1Click() {
     report_.chosenBy = RunReport::ChosenBy::Hand;
     report_.source = ConfigSource::None;
+    report_.settingsFile.clear();
     RunUpdate();
 }
 
@@ -430,7 +432,7 @@ void TForm3::RowRefused(const TComune& record, const db::DatabaseError& error) {
     IBDataSetcomuni.Cancel();
     report_.refused.push_back({record.CodFisc, record.Comune, error.what()});
     // Its reason is in the report: the box isn't recorded twice.
-    messages_.ShowMessage(title_, ListTextToProgramText(record.Comune));
+    messages_.ShowMessage(title_, ProgramTextFromWindows1252(record.Comune));
 }
 
 void TForm3::AdvanceProgress(int rows) {

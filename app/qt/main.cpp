@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include <csignal>
 #include <cstdlib>
 #include <iostream>
 #include <variant>
@@ -52,6 +53,9 @@ bool DisplayNamed() {
 // The command line is read before Qt is touched: --help, a bad switch,
 // --verysilent and --check run with no display (over SSH, from cron).
 int main(int argc, char* argv[]) {
+    // A script may give the program an output that closes early (`| head`):
+    // a write there fails, and the run ends as it would have, with its code.
+    std::signal(SIGPIPE, SIG_IGN);
     TerminationSignals::Take();
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const auto parsed = ParseCommandLine(arguments, SwitchStyle::Posix);
@@ -89,9 +93,6 @@ int main(int argc, char* argv[]) {
         TerminationSignals::OnFirstSignal(nullptr);
     }
     exitCode = run.Finish(exitCode);
-    if (options.KeepsLog() && !run.LogWritten()) {
-        std::cerr << "AggiornaComuni: registro non scritto: "
-                  << (run.LogPath().empty() ? "nessun posto predefinito (HOME non impostata)" : run.LogPath()) << '\n';
-    }
+    if (!run.LogProblem().empty()) std::cerr << "AggiornaComuni: " << run.LogProblem() << '\n';
     return exitCode;
 }

@@ -94,9 +94,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     }
 
     CommandLineRun run(options, platform, arguments);
+    int exitCode = 0;
     if (!run.ShowsWindow()) {
         UnattendedFrontEnd(run.Services()).Run();
-        return run.Finish();
+        exitCode = run.Finish();
+    } else {
+        exitCode = RunWindow(instance, showCommand, run);
     }
-    return RunWindow(instance, showCommand, run);
+    // Where the starter reads it, never in a box: the run is over.
+    if (!run.LogProblem().empty()) TellStarter("AggiornaComuni: " + run.LogProblem() + "\n", title, true, true);
+    return exitCode;
 }
