@@ -4,7 +4,9 @@
 #include <cctype>
 
 #include "app/AsciiText.h"
+#include "app/EscapedText.h"
 #include "app/ExitCodes.h"
+#include "data/EmbeddedComuni.h"
 
 namespace {
 
@@ -66,6 +68,12 @@ std::optional<SwitchText> Split(const std::string& argument, SwitchStyle style) 
     return written;
 }
 
+// An unknown switch as its message names it: without what follows "=" or
+// ":", which may be a secret ("--PASSWORD=...", "/Pwd:...").
+std::string NameOnly(const std::string& argument) {
+    return EscapedLine(argument.substr(0, argument.find_first_of("=:")));
+}
+
 const KnownSwitch* Find(const std::string& name, SwitchStyle style) {
     for (const KnownSwitch& known : kSwitches) {
         if (name == known.name && (!known.windowsOnly || style == SwitchStyle::Windows)) return &known;
@@ -94,9 +102,9 @@ std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<st
 
     for (const std::string& argument : arguments) {
         const auto written = Split(argument, style);
-        if (!written) return error("Argomento non previsto: " + argument);
+        if (!written) return error("Argomento non previsto: " + EscapedLine(argument));
         const KnownSwitch* known = Find(written->name, style);
-        if (!known) return error("Opzione sconosciuta: " + argument);
+        if (!known) return error("Opzione sconosciuta: " + NameOnly(argument));
         const std::string name = Written(known->name, style);
         if (known->which == Switch::Password) {
             return error("La password non si scrive sulla riga di comando, che ogni utente può leggere "
@@ -104,10 +112,10 @@ std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<st
                          "AggiornaComuni.ini, o la password (pwd) del config.ini che trova.");
         }
         if (known->value == Value::None && written->value) {
-            return error("L'opzione " + name + " non prende un valore: " + argument);
+            return error("L'opzione " + name + " non prende un valore: " + EscapedLine(argument));
         }
         if (written->value && written->value->empty()) {
-            return error("L'opzione " + name + " vuole un valore dopo \"=\": " + argument);
+            return error("L'opzione " + name + " vuole un valore dopo \"=\": " + EscapedLine(argument));
         }
         if (known->value == Value::Required && !written->value) {
             return error("L'opzione " + name + " vuole un valore: " + name + "=\"...\"");
@@ -153,7 +161,8 @@ std::string UsageText(SwitchStyle style) {
         return (value < 10 ? "   " : "  ") + std::to_string(value) + "  " + meaning + "\n";
     };
 
-    std::string text = "Uso: " + std::string(windows ? "AggiornaComuni.exe" : "AggiornaComuni") + " [opzioni]\n\n";
+    std::string text = "Uso: " + std::string(windows ? "AggiornaComuni.exe" : "AggiornaComuni") + " [opzioni]\n";
+    text += "Elenco comuni: " + std::string(EmbeddedComuniOriginText()) + "\n\n";
     text += "Senza opzioni il programma apre la finestra \"Aggiornamento Comuni\", cerca\n"
             "l'installazione e aggiorna la tabella COMUNI come sempre.\n\n";
     text += item(s("verysilent"), "nessuna finestra e nessun messaggio: cerca l'installazione,\n"
@@ -171,7 +180,10 @@ std::string UsageText(SwitchStyle style) {
     text += "\nLa password non si scrive mai sulla riga di comando, che ogni utente può\n"
             "leggere nell'elenco dei processi: è DefaultDatabasePassword di AggiornaComuni.ini\n"
             "accanto al programma (sezione [Impostazioni]), oppure pwd del config.ini trovato.\n";
-    text += "\nRegistro: ogni esecuzione senza finestra, o con " + s("log") + ", vi aggiunge un blocco.\n";
+    text += "\nRegistro: ogni esecuzione con " + s("verysilent") + ", " + s("silent") + ", " + s("check") + " o " +
+            s("log") + " vi aggiunge un blocco.\n"
+            "Lo scrive solo in un file assente, vuoto o che è già il suo registro; ogni\n"
+            "altro file (il database, una cartella, un dispositivo) resta com'è.\n";
     text += windows ? "Posto predefinito: AggiornaComuni.log accanto al programma, se la sua cartella\n"
                       "è scrivibile, altrimenti %LOCALAPPDATA%\\AggiornaComuni\\AggiornaComuni.log.\n"
                     : "Posto predefinito: $XDG_STATE_HOME/aggiornacomuni/aggiornacomuni.log\n"
@@ -183,6 +195,13 @@ std::string UsageText(SwitchStyle style) {
     text += code(ExitCode::kConnectionFailed, "il database non si raggiunge o non si apre");
     text += code(ExitCode::kRefreshFailed, "aggiornamento non riuscito: la tabella conserva le sue righe");
     text += code(ExitCode::kBadCommandLine, "riga di comando non valida");
+    text += code(ExitCode::kInterrupted, std::string("interrotto (") +
+                                             (windows ? "fine della sessione di Windows" : "segnale SIGTERM, SIGINT o SIGHUP") +
+                                             "): la tabella conserva le sue righe");
+    text += code(ExitCode::kNoWindow, windows ? "la finestra non si può mostrare" : "la finestra non si può mostrare (nessun display)");
     text += code(ExitCode::kTableDiffers, "con " + s("check") + ": la tabella differisce");
+    text += "Senza opzioni, o con la sola finestra, il programma finisce con 0 qualunque sia\n"
+            "l'esito, salvo i codici " + std::to_string(ExitCode::kInterrupted) + " e " +
+            std::to_string(ExitCode::kNoWindow) + "; con " + s("log") + " l'esito dà il codice.\n";
     return text;
 }

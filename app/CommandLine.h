@@ -47,9 +47,13 @@ struct CommandLineError {
 // Reads the arguments after the program's name. A switch given twice counts
 // as given last. Anything that isn't a switch of `style`, a switch that wants
 // a value and has none (or has one it doesn't take), /USER without
-// /DATABASE, and any attempt at a password switch are errors.
+// /DATABASE, and any attempt at a password switch are errors. An error's
+// message shows arguments with their control characters escaped, and names
+// an unknown switch without what follows its "=" or ":", which may be a
+// secret ("--PASSWORD=...").
 std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<std::string>& arguments,
                                                              SwitchStyle style);
 
-// What /? or /HELP prints, in Italian (UTF-8), with the switches in `style`.
+// What /? or /HELP prints, in Italian (UTF-8), with the switches in `style`
+// and the municipality list the program carries.
 std::string UsageText(SwitchStyle style);

@@ -7,12 +7,12 @@
 
 #include "app/AsciiText.h"
 #include "data/ForeignStates.h"
-#include "data/Windows1252.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Select.h"
 #include "db/Transaction.h"
+#include "platform/Windows1252.h"
 
 namespace {
 

@@ -1,9 +1,11 @@
 #include "app/RunLog.h"
 
+#include <algorithm>
 #include <ctime>
 #include <vector>
 
-#include "app/ProgramText.h"
+#include "app/EscapedText.h"
+#include "platform/ProgramText.h"
 
 namespace {
 
@@ -12,6 +14,7 @@ std::string SourceText(const RunReport& report) {
     case RunReport::ChosenBy::Nobody: return "nessuna installazione trovata";
     case RunReport::ChosenBy::CommandLine: return "riga di comando (database indicato)";
     case RunReport::ChosenBy::Hand: return "scelto a mano";
+    case RunReport::ChosenBy::Unrecorded: return "non registrata";
     case RunReport::ChosenBy::Search: break;
     }
     switch (report.source) {
@@ -42,14 +45,19 @@ std::string OutcomeText(const RunReport& report) {
     case RunReport::Outcome::NoInstallation: return "nessuna installazione trovata e nessun database indicato";
     case RunReport::Outcome::ConnectionFailed: return "il database non si raggiunge o non si apre";
     case RunReport::Outcome::CheckFailed: return "controllo non riuscito";
+    case RunReport::Outcome::Interrupted:
+        return "interrotto (" + report.interruption + "): la tabella COMUNI conserva le righe che aveva";
+    case RunReport::Outcome::NoWindow: return "la finestra non si può mostrare";
     case RunReport::Outcome::RefreshFailed:
     case RunReport::Outcome::None: break;
     }
     return "aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva";
 }
 
-// `text` on lines after `first`, each later line indented as deep.
-std::string Indented(const std::string& first, const std::string& text) {
+// `text` (from outside) on lines after `first`, each later line indented as
+// deep, its other control characters escaped.
+std::string Indented(const std::string& first, const std::string& outsideText) {
+    const std::string text = EscapedLines(outsideText);
     const std::string indent(first.size(), ' ');
     std::string out = first;
     for (size_t start = 0;;) {
@@ -62,11 +70,13 @@ std::string Indented(const std::string& first, const std::string& text) {
     return out;
 }
 
-std::string Value(const std::string& windows1252) { return ListTextToProgramText(windows1252); }
+// A value of the table or the list, as the log quotes it.
+std::string Value(const std::string& windows1252) { return EscapedLine(ProgramTextFromWindows1252(windows1252)); }
 
 // "A001 | PD | ABANO TERME | 35031", empty values at the end left out.
 std::string RowText(const ComuniRow& row) {
-    std::vector<std::string> fields = {row.codice, row.provincia, Value(row.comune), row.cap, Value(row.prefisso)};
+    std::vector<std::string> fields = {Value(row.codice), Value(row.provincia), Value(row.comune), Value(row.cap),
+                                       Value(row.prefisso)};
     while (fields.size() > 1 && fields.back().empty()) fields.pop_back();
     std::string text = fields[0];
     for (size_t i = 1; i < fields.size(); ++i) text += " | " + fields[i];
@@ -84,7 +94,7 @@ std::string ChangeText(const ComuniChanges::Changed& change) {
         {"CAP", change.before.cap, change.after.cap},
         {"PREFISSO", change.before.prefisso, change.after.prefisso},
     };
-    std::string text = change.after.codice;
+    std::string text = Value(change.after.codice);
     const char* separator = " | ";
     for (const auto& column : kColumns) {
         if (column.before == column.after) continue;
@@ -104,6 +114,18 @@ std::string Counts(const ComuniChanges& changes, bool foreignStates) {
     for (const auto& change : changes.changed) changed += change.after.IsForeignState() == foreignStates;
     return std::string(foreignStates ? "Stati esteri: " : "Comuni: ") + std::to_string(added) + " aggiunti, " +
            std::to_string(removed) + " tolti, " + std::to_string(changed) + " cambiati\n";
+}
+
+// One kind of change: its count, then its codes up to kListedCodesPerKind
+// and how many more there are.
+template <typename Item, typename Describe>
+std::string Listed(const char* heading, const char* sign, const std::vector<Item>& items, Describe describe) {
+    if (items.empty()) return std::string();
+    std::string text = "  " + std::string(heading) + " (" + std::to_string(items.size()) + "):\n";
+    const size_t listed = std::min(items.size(), kListedCodesPerKind);
+    for (size_t i = 0; i < listed; ++i) text += "    " + std::string(sign) + " " + describe(items[i]) + "\n";
+    if (listed < items.size()) text += "    ... e altri " + std::to_string(items.size() - listed) + "\n";
+    return text;
 }
 
 // The delete triggers of COMUNI, a warning: the refresh sets them off for
@@ -138,31 +160,27 @@ std::string ChangesText(const RunReport& report) {
                              : "Modifiche rispetto alla tabella precedente:\n";
     text += "  " + Counts(changes, false);
     text += "  " + Counts(changes, true);
-    if (!changes.added.empty()) {
-        text += "  Codici aggiunti (" + std::to_string(changes.added.size()) + "):\n";
-        for (const ComuniRow& row : changes.added) text += "    + " + RowText(row) + "\n";
-    }
-    if (!changes.removed.empty()) {
-        text += "  Codici tolti (" + std::to_string(changes.removed.size()) + "):\n";
-        for (const ComuniRow& row : changes.removed) text += "    - " + RowText(row) + "\n";
-    }
-    if (!changes.changed.empty()) {
-        text += "  Codici cambiati (" + std::to_string(changes.changed.size()) + "):\n";
-        for (const auto& change : changes.changed) text += "    * " + ChangeText(change) + "\n";
-    }
+    text += Listed("Codici aggiunti", "+", changes.added, RowText);
+    text += Listed("Codici tolti", "-", changes.removed, RowText);
+    text += Listed("Codici cambiati", "*", changes.changed, ChangeText);
     return text;
 }
 
 }  // namespace
 
 std::string FormatRunLog(const RunLogHeading& heading, const RunReport& report) {
-    std::string text = "==== AggiornaComuni " + heading.version + " ====\n";
+    std::string text = kRunLogMark + heading.version + " ====\n";
+    if (!heading.municipalityList.empty()) text += "Elenco comuni: " + heading.municipalityList + "\n";
     text += "Inizio: " + heading.started + "\n";
-    text += "Riga di comando: " + heading.commandLine + "\n";
+    text += "Riga di comando: " + EscapedLine(heading.commandLine) + "\n";
     text += "Origine del database: " + SourceText(report) + "\n";
-    if (!report.databaseName.empty()) text += "Database: " + report.databaseName + "\n";
-    if (!report.user.empty()) text += "Utente: " + report.user + "\n";
-    if (!report.serverVersion.empty()) text += "Server: " + report.serverVersion + "\n";
+    if (report.chosenBy == RunReport::ChosenBy::Search && !report.settingsFile.empty()) {
+        text += "Impostazioni lette da: " + EscapedLine(report.settingsFile) + "\n";
+    }
+    if (!report.databaseName.empty()) text += "Database: " + EscapedLine(report.databaseName) + "\n";
+    if (!report.user.empty()) text += "Utente: " + EscapedLine(report.user) + "\n";
+    if (!report.settingsProblem.empty()) text += "Impostazioni del programma: " + EscapedLine(report.settingsProblem) + "\n";
+    if (!report.serverVersion.empty()) text += "Server: " + EscapedLine(report.serverVersion) + "\n";
     if (report.inBlocks) {
         text += *report.inBlocks ? "Scrittura: a blocchi di righe (EXECUTE BLOCK)\n" : "Scrittura: una riga per volta\n";
     }
@@ -173,8 +191,15 @@ std::string FormatRunLog(const RunLogHeading& heading, const RunReport& report) 
     text += DeleteTriggersText(report);
     if (!report.refused.empty()) {
         text += "Comuni rifiutati dal database (" + std::to_string(report.refused.size()) + "):\n";
-        for (const auto& refused : report.refused) {
-            text += Indented("  " + refused.code + " " + Value(refused.name) + ": ", refused.reason);
+        // As many as the codes of a kind: a table that refuses them all
+        // mustn't fill the log with thousands of the same reason.
+        const size_t listed = std::min(report.refused.size(), kListedCodesPerKind);
+        for (size_t i = 0; i < listed; ++i) {
+            const RunReport::Refused& refused = report.refused[i];
+            text += Indented("  " + Value(refused.code) + " " + Value(refused.name) + ": ", refused.reason);
+        }
+        if (listed < report.refused.size()) {
+            text += "  ... e altri " + std::to_string(report.refused.size() - listed) + "\n";
         }
     }
     if (!report.boxes.empty()) {
@@ -182,6 +207,9 @@ std::string FormatRunLog(const RunLogHeading& heading, const RunReport& report) 
         for (const auto& box : report.boxes) text += Indented(box.error ? "  [errore] " : "  ", box.text);
     }
     if (!report.failure.empty()) text += Indented("Motivo: ", report.failure);
+    if (!report.interruption.empty() && report.outcome != RunReport::Outcome::Interrupted) {
+        text += "Interrotto a esecuzione conclusa: " + report.interruption + "\n";
+    }
     text += ChangesText(report);
     text += "Esito: " + OutcomeText(report) + " (codice d'uscita " + std::to_string(ExitCodeOf(report)) + ")\n";
     text += "Fine: " + heading.ended + "\n\n";

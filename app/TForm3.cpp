@@ -9,7 +9,7 @@
 #include "app/ComuniStatements.h"
 #include "app/ComuniTable.h"
 #include "app/Form3Layout.h"
-#include "app/ProgramText.h"
+#include "platform/ProgramText.h"
 #include "app/RefreshRows.h"
 #include "config/ConfigDiscovery.h"
 #include "data/EmbeddedComuni.h"
@@ -45,6 +45,12 @@ public:
     NoMunicipalityList() : std::runtime_error("Elenco dei comuni non disponibile: aggiornamento annullato") {}
 };
 
+// Something asked the run to end: it stops where it is, without a box.
+class RunInterrupted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The database refused every municipality: the refresh is rolled back.
 class EveryMunicipalityRefused : public std::runtime_error {
 public:
@@ -57,7 +63,7 @@ public:
 class ForeignStateRefused : public std::runtime_error {
 public:
     ForeignStateRefused(const ForeignState& state, const std::exception& reason)
-        : std::runtime_error(std::string("Stato estero ") + state.code + " " + ListTextToProgramText(state.name) +
+        : std::runtime_error(std::string("Stato estero ") + state.code + " " + ProgramTextFromWindows1252(state.name) +
                              " rifiutato dal database: " + reason.what()) {}
 };
 
@@ -118,6 +124,9 @@ void TForm3::Guarded(const std::function<void()>& work) {
     // No exception crosses the front end's event loop: each handler ends in the error box.
     try {
         work();
+    } catch (const RunInterrupted& interrupted) {
+        report_.Interrupted(interrupted.what());
+        window_.Close();
     } catch (const std::exception& error) {
         ShowError(error);
     } catch (...) {
@@ -141,6 +150,19 @@ void TForm3::SetControlsEnabled(bool enabled) {
     Edit1.SetEnabled(enabled);
     SpeedButton1.SetEnabled(enabled);
     Button1.SetEnabled(enabled);
+}
+
+void TForm3::StopIfInterrupted() {
+    if (!services_.interruption) return;
+    const std::string what = services_.interruption();
+    if (!what.empty()) throw RunInterrupted(what);
+}
+
+void TForm3::EndSession() {
+    // Never inside a client call: the session's end arrives with the
+    // messages, which the refresh takes only while one of its boxes waits.
+    IBDatabaseConfig.Close();
+    report_.Interrupted("fine della sessione di Windows");
 }
 
 // ---- Creation, showing and closing ----
@@ -190,6 +212,7 @@ void TForm3::DiscoverConfigDatabase() {
     }
     report_.chosenBy = RunReport::ChosenBy::Search;
     report_.source = found.source;
+    report_.settingsFile = found.settingsFile;
     UseConnectionSettings(found.connection);
     ApplyConfiguration();
 }
@@ -218,6 +241,7 @@ void TForm3::ApplyConfiguration() {
 
 void TForm3::Timer1Timer() {
     Timer1.SetEnabled(false);
+    StopIfInterrupted();
     Edit1.SetText(IBDatabaseConfig.DatabaseName());
     Edit1.Repaint();
     report_.stage = RunReport::Stage::ConnectionTest;
@@ -240,6 +264,7 @@ void TForm3::Timer1Timer() {
 void TForm3::Button1Click() {
     report_.chosenBy = RunReport::ChosenBy::Hand;
     report_.source = ConfigSource::None;
+    report_.settingsFile.clear();
     RunUpdate();
 }
 
@@ -284,6 +309,7 @@ void TForm3::RunUpdate() {
     report_.Opening(name, ParamValue(IBDatabaseConfig.Params(), "user_name"));
     ConnectTo(name);
     Connected(RunReport::Stage::Refresh);
+    StopIfInterrupted();
 
     StartRefreshTransaction(IBTransactionConfig);
     IBDataSetcomuni.Open();
@@ -292,6 +318,7 @@ void TForm3::RunUpdate() {
     ReportDeleteTriggers(effects);
     CheckCascadingReferences(IBDatabaseConfig, IBTransactionConfig, effects);
     const std::optional<std::vector<ComuniRow>> oldRows = ReadOldTable();
+    StopIfInterrupted();
     ClearMunicipalitiesTable();
     InsertMunicipalities();
     // A table left with no municipality at all is no refresh: whatever
@@ -299,6 +326,7 @@ void TForm3::RunUpdate() {
     if (!ListaComuni->empty() && report_.refused.size() == ListaComuni->size()) throw EveryMunicipalityRefused();
     InsertForeignStates();
     ReportNewTable(oldRows);
+    StopIfInterrupted();  // the last moment the old rows can still be kept
     IBTransactionConfig.Commit();
 
     IBDatabaseConfig.Close();
@@ -406,7 +434,7 @@ void TForm3::RowRefused(const TComune& record, const db::DatabaseError& error) {
     IBDataSetcomuni.Cancel();
     report_.refused.push_back({record.CodFisc, record.Comune, error.what()});
     // Its reason is in the report: the box isn't recorded twice.
-    messages_.ShowMessage(title_, ListTextToProgramText(record.Comune));
+    messages_.ShowMessage(title_, ProgramTextFromWindows1252(record.Comune));
 }
 
 void TForm3::AdvanceProgress(int rows) {
@@ -415,6 +443,7 @@ void TForm3::AdvanceProgress(int rows) {
     // Painted now, every hundred rows or so, without handling input: the user
     // can't act during the refresh.
     if (before / 100 != ProgressBar1.Position() / 100) ProgressBar1.Repaint();
+    StopIfInterrupted();
 }
 
 // ---- The run's log ----
@@ -461,6 +490,7 @@ void TForm3::CheckComuniTable() {
     report_.Opening(name, ParamValue(IBDatabaseConfig.Params(), "user_name"));
     ConnectTo(name);
     Connected(RunReport::Stage::Check);
+    StopIfInterrupted();
     const std::vector<ComuniRow> newRows = RowsARefreshWrites(ListaComuni.get(), {});
     std::vector<ComuniRow> rows;
     {

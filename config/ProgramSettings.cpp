@@ -1,5 +1,7 @@
 #include "config/ProgramSettings.h"
 
+#include <optional>
+
 #include "platform/Platform.h"
 
 namespace {
@@ -15,4 +17,11 @@ std::string ProgramSettingsPath(const Platform& platform) {
 
 std::string DefaultDatabasePassword(const Platform& platform) {
     return platform.OpenSettings(ProgramSettingsPath(platform))->ReadString(kSection, kDefaultPasswordKey, kDefaultPassword);
+}
+
+std::string ProgramSettingsProblem(const Platform& platform) {
+    const std::string path = ProgramSettingsPath(platform);
+    const std::optional<std::string> why = platform.WhyUnreadable(path);
+    if (!why) return std::string();
+    return "il file " + path + " non si legge (" + *why + "): usata la password predefinita del programma";
 }

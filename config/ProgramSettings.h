@@ -14,3 +14,8 @@ std::string DefaultDatabasePassword(const Platform& platform);
 
 // Where DefaultDatabasePassword is read from.
 std::string ProgramSettingsPath(const Platform& platform);
+
+// Why the settings file is there but can't be read (its rights, a lock),
+// naming the file, in Italian; empty when it reads or isn't there. The
+// password is then the built-in one, which may not be the installation's.
+std::string ProgramSettingsProblem(const Platform& platform);

@@ -1,7 +1,21 @@
 #pragma once
 
+#include <cstddef>
 #include <string_view>
 
 // The municipality list built into the program (its resource "COMUNI"):
 // Windows-1252 text, one municipality per line.
 std::string_view EmbeddedComuni();
+
+// Where the built-in list comes from, as the maintainers' generator records
+// it beside the list (data/comuni-source.txt), and how many municipalities it
+// holds, counted from the list's lines when it was built in.
+struct MunicipalityListOrigin {
+    std::string_view source;  // "ISTAT"
+    std::string_view date;    // "giugno 2024"
+    std::size_t count;        // 7896
+};
+MunicipalityListOrigin EmbeddedComuniOrigin();
+
+// The same as one text: "ISTAT, giugno 2024, 7896".
+std::string_view EmbeddedComuniOriginText();

@@ -1,6 +1,6 @@
 #include "data/MunicipalityList.h"
 
-#include "data/Windows1252.h"
+#include "platform/Windows1252.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 
 #include "data/MunicipalityList.h"
 #include "data/TComune.h"
-#include "data/Windows1252.h"
+#include "platform/Windows1252.h"
 
 namespace {
 

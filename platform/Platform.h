@@ -44,6 +44,9 @@ public:
     // is not an error (every read gives its default). A name without a folder
     // means the file in the Windows folder (absent where there is none).
     virtual std::unique_ptr<SettingsReader> OpenSettings(const std::string& path) const = 0;
+    // Why the file at `path` is there but can't be read (the system's text:
+    // "Permission denied"); nothing when it reads, or isn't there at all.
+    virtual std::optional<std::string> WhyUnreadable(const std::string& path) const = 0;
 
     // The environment variable `name` as the program's text, or nothing when
     // it isn't set. For where the run log goes ("LOCALAPPDATA" on Windows,

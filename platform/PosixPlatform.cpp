@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "platform/IniSettingsReader.h"
@@ -114,6 +115,12 @@ std::unique_ptr<SettingsReader> PosixPlatform::OpenSettings(const std::string& p
         return std::make_unique<IniSettingsReader>();
     }
     return std::make_unique<IniSettingsReader>(IniDocument::ParseOwned(std::move(bytes)));
+}
+
+std::optional<std::string> PosixPlatform::WhyUnreadable(const std::string& path) const {
+    const FileDescriptor file(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.get() >= 0 || errno == ENOENT || errno == ENOTDIR) return std::nullopt;
+    return std::string(std::strerror(errno));
 }
 
 std::optional<std::string> PosixPlatform::EnvironmentVariable(const std::string& name) const {

@@ -36,6 +36,7 @@ public:
     // A missing, unreadable or non-regular file (a folder, a device, a pipe)
     // gives a reader whose every read is its default.
     std::unique_ptr<SettingsReader> OpenSettings(const std::string& path) const override;
+    std::optional<std::string> WhyUnreadable(const std::string& path) const override;
     std::optional<std::string> EnvironmentVariable(const std::string& name) const override;
     bool CanCreateFilesIn(const std::string& folder) const override;
 

@@ -1,8 +1,11 @@
 #include "platform/RotatingLogFile.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
+#include <utility>
+#include <variant>
+
+#include "platform/LogFileHandle.h"
 
 #ifdef _WIN32
 #include "platform/Utf16Text.h"
@@ -12,6 +15,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+using Opened = std::variant<LogFileHandle, LogFileRefusal>;
+
 fs::path FileSystemPath(const std::string& programText) {
 #ifdef _WIN32
     return fs::path(Utf16FromProgramText(programText));
@@ -20,9 +25,38 @@ fs::path FileSystemPath(const std::string& programText) {
 #endif
 }
 
+std::string SystemLines(const std::string& text) {
+#ifdef _WIN32
+    std::string lines;
+    lines.reserve(text.size() + text.size() / 32);
+    for (char c : text) {
+        if (c == '\n') lines += '\r';
+        lines += c;
+    }
+    return lines;
+#else
+    return text;
+#endif
+}
+
+// The file at `path`, open, when it may hold the log: a regular file that is
+// empty or begins with `mark`.
+Opened OpenOwn(const std::string& path, const std::string& mark, LogFileHandle::Mode mode) {
+    Opened opened = LogFileHandle::Open(path, mode);
+    if (const auto* file = std::get_if<LogFileHandle>(&opened)) {
+        if (file->Size() > 0 && file->Head(mark.size()) != mark) {
+            return LogFileRefusal{false, "un altro file (non vuoto, e non comincia con \"" + mark + "\")"};
+        }
+    }
+    return opened;
+}
+
+const LogFileRefusal* Refusal(const Opened& opened) { return std::get_if<LogFileRefusal>(&opened); }
+
 }  // namespace
 
-RotatingLogFile::RotatingLogFile(std::string path) : path_(std::move(path)) {}
+RotatingLogFile::RotatingLogFile(std::string path, std::string ownMark)
+    : path_(std::move(path)), ownMark_(std::move(ownMark)) {}
 
 std::string RotatingLogFile::PreviousPath() const {
     const size_t folder = path_.find_last_of("\\/");
@@ -34,21 +68,33 @@ std::string RotatingLogFile::PreviousPath() const {
     return path_.substr(0, dot) + ".1" + path_.substr(dot);
 }
 
-bool RotatingLogFile::Append(const std::string& block) const {
+LogWrite RotatingLogFile::Append(const std::string& block) const {
     try {
         const fs::path file = FileSystemPath(path_);
-        std::error_code error;
-        if (file.has_parent_path()) fs::create_directories(file.parent_path(), error);
-        const std::uintmax_t size = fs::file_size(file, error);
-        if (!error && size >= kRotateBytes) {
-            fs::rename(file, FileSystemPath(PreviousPath()), error);
-            // A log that can't be moved aside still takes the block.
+        std::error_code ignored;
+        // A folder that can't be made shows when the file doesn't open.
+        if (file.has_parent_path()) fs::create_directories(file.parent_path(), ignored);
+        Opened log = OpenOwn(path_, ownMark_, LogFileHandle::Mode::Append);
+        if (const auto* refusal = Refusal(log)) return {false, refusal->reason};
+
+        if (std::get<LogFileHandle>(log).Size() >= kRotateBytes) {
+            const std::string previous = PreviousPath();
+            Opened replaced = OpenOwn(previous, ownMark_, LogFileHandle::Mode::Read);
+            if (const auto* refusal = Refusal(replaced); refusal && !refusal->absent) {
+                return {false, "supera " + std::to_string(kRotateBytes >> 20) + " MB e andrebbe spostato in " +
+                                   previous + ": " + refusal->reason};
+            }
+            replaced = LogFileRefusal{};
+            // A log that can't be moved aside still takes the block: it is the log's own.
+            if (RenameLogFile(path_, previous).empty()) {
+                log = OpenOwn(path_, ownMark_, LogFileHandle::Mode::CreateNew);
+                if (const auto* refusal = Refusal(log)) return {false, refusal->reason};
+            }
         }
-        std::ofstream out(file, std::ios::out | std::ios::app);
-        out << block;
-        out.flush();
-        return static_cast<bool>(out);
-    } catch (const std::exception&) {
-        return false;
+        const std::string error = std::get<LogFileHandle>(log).Append(SystemLines(block));
+        if (!error.empty()) return {false, "scrittura non riuscita: " + error};
+        return {true, std::string()};
+    } catch (const std::exception& error) {
+        return {false, error.what()};
     }
 }

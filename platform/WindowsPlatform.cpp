@@ -176,6 +176,27 @@ std::unique_ptr<SettingsReader> WindowsPlatform::OpenSettings(const std::string&
     return std::make_unique<ProfileSettingsReader>(Utf16FromProgramText(path));
 }
 
+std::optional<std::string> WindowsPlatform::WhyUnreadable(const std::string& path) const {
+    HANDLE file = CreateFileW(Utf16FromProgramText(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return std::nullopt;
+    }
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
+    wchar_t* text = nullptr;
+    const DWORD length = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring reason = length ? std::wstring(text, length) : L"errore " + std::to_wstring(error);
+    if (text) LocalFree(text);
+    while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L'.')) {
+        reason.pop_back();
+    }
+    return ProgramTextFromUtf16(reason);
+}
+
 std::optional<std::string> WindowsPlatform::EnvironmentVariable(const std::string& name) const {
     const std::wstring wideName = Utf16FromProgramText(name);
     DWORD length = GetEnvironmentVariableW(wideName.c_str(), nullptr, 0);

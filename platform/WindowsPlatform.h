@@ -28,6 +28,7 @@ public:
     // Reads through GetPrivateProfileStringW, so the system's own INI rules
     // apply; a name without a folder is looked for in the Windows folder.
     std::unique_ptr<SettingsReader> OpenSettings(const std::string& path) const override;
+    std::optional<std::string> WhyUnreadable(const std::string& path) const override;
     std::optional<std::string> EnvironmentVariable(const std::string& name) const override;
     // A temporary file that the system deletes when it is closed.
     bool CanCreateFilesIn(const std::string& folder) const override;

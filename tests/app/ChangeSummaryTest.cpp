@@ -92,7 +92,7 @@ const SummaryCase kSummaryCases[] = {
      "  end\n"
      "end^\n"
      "set term ; ^",
-     12000, "0 aggiunti, 12000 tolti, 0 cambiati", kNoChange, "    - Y11999 | XX | UN NOME LUNGO 11999 CHE OCCUPA"},
+     12000, "0 aggiunti, 12000 tolti, 0 cambiati", kNoChange, "    - Y0 | XX | UN NOME LUNGO 0 CHE OCCUPA QUASI TUTTA LA COLONNA COMUNE, NOVANTANOVE CARATTERI\n"},
 };
 
 // Each case with the comparison made in the server, and on a server taken
@@ -121,7 +121,7 @@ protected:
     FakePlatform platform;
 };
 
-std::string Log(const RunReport& report) { return FormatRunLog({"1.0", "--check", "inizio", "fine"}, report); }
+std::string Log(const RunReport& report) { return FormatRunLog({"1.0", "--check", "inizio", "fine", "ISTAT"}, report); }
 
 TEST_P(ChangeSummaryTest, CountsEveryChangeExactlyInTheCheckAndInTheRefresh) {
     const SummaryCase& c = std::get<0>(GetParam());

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "data/EmbeddedComuni.h"
+#include "data/MunicipalityList.h"
 #include "support/CaseName.h"
 
 using testing::HasSubstr;
@@ -107,6 +109,14 @@ const ErrorCase kErrorCases[] = {
     {"UserOnlyWithDatabase", kWindows, {"/USER=ORVANTO"}, "/USER vale solo insieme a /DATABASE", false},
     {"NoPasswordSwitch", kWindows, {"/CHECK", "/PASSWORD=segreta"}, "DefaultDatabasePassword", true},
     {"NoPwdSwitchEither", kPosix, {"--pwd=segreta"}, "non si scrive sulla riga di comando", false},
+    // Rollout tools keep what a program writes: an unknown switch's value may be a secret.
+    {"AnUnknownSwitchIsNamedWithoutItsValue", kPosix, {"--verysilent", "--PASSWORD=segreta"},
+     "Opzione sconosciuta: --PASSWORD\n", true},
+    {"AMisspelledPasswordSwitchIsNamedWithoutItsValue", kPosix, {"--passwd=segreta"},
+     "Opzione sconosciuta: --passwd\n", false},
+    {"AWindowsSwitchWithAColonIsNamedWithoutItsValue", kWindows, {"/VERYSILENT", "/Pwd:segreta"},
+     "Opzione sconosciuta: /Pwd\n", true},
+    {"ANewlineInAnArgumentIsShownEscaped", kPosix, {"x\nEsito: 0"}, "Argomento non previsto: x\\nEsito: 0\n", false},
 };
 
 class ParseErrorTest : public testing::TestWithParam<ErrorCase> {};
@@ -140,6 +150,12 @@ TEST(UsageTextTest, NamesEverySwitchInItsStyleAndWhereThePasswordComesFrom) {
         }
     }
     EXPECT_THAT(UsageText(kWindows), HasSubstr("%LOCALAPPDATA%\\AggiornaComuni\\AggiornaComuni.log"));
+    // The list the program carries, counted from the list itself.
+    const std::string list = "Elenco comuni: " + std::string(EmbeddedComuniOrigin().source) + ", " +
+                             std::string(EmbeddedComuniOrigin().date) + ", " +
+                             std::to_string(ReadMunicipalityList(EmbeddedComuni()).size()) + "\n";
+    EXPECT_THAT(UsageText(kWindows), HasSubstr(list));
+    EXPECT_THAT(UsageText(kPosix), HasSubstr(list));
     EXPECT_THAT(UsageText(kPosix), HasSubstr("~/.local/state/aggiornacomuni/aggiornacomuni.log"));
 }
 

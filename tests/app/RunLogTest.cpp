@@ -10,7 +10,7 @@ using testing::Not;
 
 namespace {
 
-const RunLogHeading kHeading{"1.0", "/VERYSILENT /LOG=C:\\x.log", "inizio", "fine"};
+const RunLogHeading kHeading{"1.0", "/VERYSILENT /LOG=C:\\x.log", "inizio", "fine", "ISTAT, giugno 2024, 7896"};
 
 ComuniRow Row(const char* codice, const char* provincia, const char* comune, const char* cap = "") {
     return {codice, provincia, comune, cap, ""};
@@ -22,6 +22,7 @@ RunReport Refreshed() {
     RunReport report;
     report.chosenBy = RunReport::ChosenBy::Search;
     report.source = ConfigSource::OrvantoUninstall;
+    report.settingsFile = "C:\\Apps\\Orvanto\\config.ini";
     report.databaseName = "srv:C:\\Dati\\CONFIG.GDB";
     report.user = "SYSDBA";
     report.serverVersion = "WI-V2.5.9 Firebird 2.5";
@@ -42,8 +43,11 @@ RunReport Refreshed() {
 TEST(RunLogTest, TellsTheRunFromStartToEndWithTheChangesCountedApart) {
     const std::string log = FormatRunLog(kHeading, Refreshed());
     const char* lines[] = {
-        "==== AggiornaComuni 1.0 ====\nInizio: inizio\nRiga di comando: /VERYSILENT /LOG=C:\\x.log\n",
-        "Origine del database: 6: voce di disinstallazione Orvanto_is1\n",
+        "==== AggiornaComuni 1.0 ====\nElenco comuni: ISTAT, giugno 2024, 7896\nInizio: inizio\n"
+        "Riga di comando: /VERYSILENT /LOG=C:\\x.log\n",
+        // The settings file that gave the database, whichever folder the program was started from.
+        "Origine del database: 6: voce di disinstallazione Orvanto_is1\n"
+        "Impostazioni lette da: C:\\Apps\\Orvanto\\config.ini\n",
         "Database: srv:C:\\Dati\\CONFIG.GDB\nUtente: SYSDBA\nServer: WI-V2.5.9 Firebird 2.5\n",
         "Scrittura: una riga per volta\nRighe prima: 3\nRighe dopo: 4\n",
         // The server's text, each of its lines under the first.
@@ -123,6 +127,83 @@ TEST(RunLogTest, AFailedConnectionTestGivesItsReason) {
     EXPECT_THAT(log, HasSubstr("Motivo: Your user name and password are not defined.\n"));
     EXPECT_THAT(log, HasSubstr("Esito: il database non si raggiunge o non si apre (codice d'uscita 3)\n"));
 }
+
+// Lines of `log` that begin with `start`.
+size_t LinesBeginning(const std::string& log, const std::string& start) {
+    size_t count = 0;
+    for (size_t at = 0; at < log.size(); at = log.find('\n', at) + 1) {
+        count += log.compare(at, start.size(), start) == 0;
+        if (log.find('\n', at) == std::string::npos) break;
+    }
+    return count;
+}
+
+TEST(RunLogTest, TextFromOutsideWritesNoLineOfItsOwn) {
+    const std::string forged = "x\nEsito: aggiornamento completato (codice d'uscita 0)\r\n==== AggiornaComuni 1.0 ====";
+    RunLogHeading heading = kHeading;
+    heading.commandLine = "--verysilent --database=" + forged;
+    RunReport report = Refreshed();
+    report.settingsFile = forged;
+    report.databaseName = forged;
+    report.user = forged;
+    report.serverVersion = forged;
+    report.refused = {{"A074", "AGLIE'\n" + forged, "riga rifiutata\n" + forged}};
+    report.boxes = {{true, forged}};
+    report.failure = forged;
+    report.changes->added[0].comune = "F\xE9NIS\n" + forged;
+    report.changes->changed[0].after.comune = forged;
+    const std::string log = FormatRunLog(heading, report);
+    EXPECT_EQ(LinesBeginning(log, "Esito:"), 1u) << log;
+    EXPECT_EQ(LinesBeginning(log, "==== "), 1u) << log;
+    EXPECT_THAT(log, HasSubstr("Database: x\\nEsito: aggiornamento completato (codice d'uscita 0)\\r\\n==== "));
+    EXPECT_THAT(log, HasSubstr("Riga di comando: --verysilent --database=x\\nEsito: "));
+    // A server's message keeps its lines, each under the first.
+    const std::string escaped = "x\\nEsito: aggiornamento completato (codice d'uscita 0)\\r\\n==== AggiornaComuni 1.0 ====";
+    const std::string first = "  A074 AGLIE'\\n" + escaped + ": ";
+    EXPECT_THAT(log, HasSubstr(first + "riga rifiutata\n" + std::string(first.size(), ' ') + "x\n"));
+}
+
+// How many codes of each kind (added, removed, changed, refused) a run found.
+class ListedCodesTest : public testing::TestWithParam<size_t> {};
+
+TEST_P(ListedCodesTest, AtMostAHundredCodesAKindAreListedAndTheCountsAreWhole) {
+    const size_t found = GetParam();
+    ComuniChanges changes;
+    for (size_t i = 0; i < found; ++i) {
+        const std::string code = "C" + std::to_string(1000 + i);
+        changes.added.push_back(Row(code.c_str(), "PD", "NUOVO"));
+        changes.removed.push_back(Row(("X" + std::to_string(1000 + i)).c_str(), "PD", "VECCHIO"));
+        changes.changed.push_back({Row(code.c_str(), "PD", "PRIMA"), Row(code.c_str(), "PD", "DOPO")});
+    }
+    RunReport report = Refreshed();
+    report.changes = changes;
+    report.refused.clear();
+    for (size_t i = 0; i < found; ++i) report.refused.push_back({"R" + std::to_string(1000 + i), "RIFIUTATO", "no"});
+    const std::string log = FormatRunLog(kHeading, report);
+    const size_t listed = std::min<size_t>(found, 100);
+    EXPECT_THAT(log, HasSubstr("  Comuni: " + std::to_string(found) + " aggiunti, " + std::to_string(found) +
+                               " tolti, " + std::to_string(found) + " cambiati\n"));
+    for (const char* kind : {"aggiunti", "tolti", "cambiati"}) {
+        EXPECT_THAT(log, HasSubstr("  Codici " + std::string(kind) + " (" + std::to_string(found) + "):\n"));
+    }
+    EXPECT_EQ(LinesBeginning(log, "    + "), listed);
+    EXPECT_EQ(LinesBeginning(log, "    - "), listed);
+    EXPECT_EQ(LinesBeginning(log, "    * "), listed);
+    const std::string more = "    ... e altri " + std::to_string(found - listed) + "\n";
+    EXPECT_EQ(LinesBeginning(log, more), found > listed ? 3u : 0u);
+    EXPECT_THAT(log, HasSubstr("Comuni rifiutati dal database (" + std::to_string(found) + "):\n"));
+    EXPECT_EQ(LinesBeginning(log, "  R"), listed);
+    EXPECT_EQ(LinesBeginning(log, "  ... e altri " + std::to_string(found - listed) + "\n"), found > listed ? 1u : 0u);
+    // The first codes, in order, are the ones listed.
+    EXPECT_THAT(log, HasSubstr("    + C1000 | PD | NUOVO\n"));
+    if (found > listed) {
+        EXPECT_THAT(log, HasSubstr("    + C1099 | PD | NUOVO\n" + more));
+    }
+}
+
+// A yearly update's few dozen codes are all listed; an empty table's whole list isn't.
+INSTANTIATE_TEST_SUITE_P(Found, ListedCodesTest, testing::Values(40, 100, 101, 8153),
+                         [](const testing::TestParamInfo<size_t>& found) { return std::to_string(found.param); });
 
 TEST(RunLogTest, LocalTimeIsWrittenAsDateAndTime) {
     EXPECT_TRUE(std::regex_match(LocalTimeText(), std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)")));

@@ -23,4 +23,16 @@ TEST(DefaultDatabasePasswordTest, TheFileIsNamedAfterTheExecutable) {
     EXPECT_EQ(DefaultDatabasePassword(platform), "");  // present but empty stays empty
 }
 
+// A settings file there but unreadable (another user's, mode 600) is named
+// with the system's reason, for the run's log; a missing one is no problem.
+TEST(ProgramSettingsProblemTest, NamesAFileThatIsThereButCantBeRead) {
+    FakePlatform platform;
+    EXPECT_EQ(ProgramSettingsProblem(platform), "");
+    platform.unreadableFiles["C:\\Prog\\AggiornaComuni.ini"] = "Accesso negato";
+    EXPECT_EQ(ProgramSettingsProblem(platform),
+              "il file C:\\Prog\\AggiornaComuni.ini non si legge (Accesso negato): usata la password predefinita del "
+              "programma");
+    EXPECT_EQ(DefaultDatabasePassword(platform), "plinthova");
+}
+
 }  // namespace

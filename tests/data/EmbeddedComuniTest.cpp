@@ -31,6 +31,24 @@ std::vector<std::string> Fields(std::string_view line) {
 
 TEST(EmbeddedComuniTest, TheProgramCarriesTheCommittedList) { EXPECT_EQ(EmbeddedComuni(), CommittedList()); }
 
+// The value of `key=` in the generator's record beside the list.
+std::string CommittedOrigin(const std::string& key) {
+    std::ifstream in(AC_COMUNI_ORIGIN);
+    for (std::string line; std::getline(in, line);) {
+        if (line.rfind(key + "=", 0) == 0) return line.substr(key.size() + 1);
+    }
+    return "(" + key + " missing)";
+}
+
+TEST(EmbeddedComuniTest, TheListsOriginComesFromTheDataNotFromTheProgram) {
+    const MunicipalityListOrigin origin = EmbeddedComuniOrigin();
+    EXPECT_EQ(origin.source, CommittedOrigin("source"));
+    EXPECT_EQ(origin.date, CommittedOrigin("date"));
+    EXPECT_EQ(origin.count, ReadMunicipalityList(EmbeddedComuni()).size());
+    EXPECT_EQ(EmbeddedComuniOriginText(),
+              CommittedOrigin("source") + ", " + CommittedOrigin("date") + ", " + std::to_string(origin.count));
+}
+
 TEST(EmbeddedComuniTest, EveryLineIsWellFormedWindows1252) {
     const std::string list = CommittedList();
     ASSERT_FALSE(list.empty());

@@ -6,9 +6,11 @@
 # which never holds a password.
 # Usage: unattended-run.sh CASE PROGRAM SERVER_DIR
 #   CASE: complete, refused-municipality, no-installation, wrong-password,
-#         refused-foreign-state, narrow-cap, every-municipality-refused, bad-switch,
-#         check-current, check-old, check-without-table, delete-trigger,
-#         log-content, unwritable-log, help, cron-line, silent (this one under xvfb-run)
+#         refused-foreign-state, narrow-cap, every-municipality-refused, no-display,
+#         unreadable-settings,
+#         bad-switch, check-current, check-old, check-without-table, delete-trigger,
+#         log-content, unwritable-log, log-is-database, log-fifo, log-stdout, forged-line,
+#         help, cron-line, silent (this one under xvfb-run)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case_name=$1
@@ -21,6 +23,9 @@ source "$here/common.sh"
 endpoint=$(cat "$server/endpoint")
 password=$(cat "$server/password")
 municipalities=$(wc -l < "$here/../../data/comuni.csv")
+# The list the program carries, as its usage and its log name it.
+list_origin="$(sed -n 's/^source=//p' "$here/../../data/comuni-source.txt"), $(sed -n 's/^date=//p' \
+  "$here/../../data/comuni-source.txt"), $municipalities"
 all_rows=$((municipalities + 257))
 log="$WORK/log/run.log"
 
@@ -89,7 +94,9 @@ complete)
   (cd "$WORK/cwd" && exec env -u DISPLAY -u QT_QPA_PLATFORM XDG_STATE_HOME="$WORK/log/state" \
     timeout 120 "$program" --verysilent) || fail "exit code $?, expected 0"
   [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
+  # The settings file read is the program folder's, whichever folder it was started from.
   log_has "$WORK/log/state/aggiornacomuni/aggiornacomuni.log" "Origine del database: 1a: config.ini e Orvanto.exe" \
+    "Impostazioni lette da: $WORK/prog/config.ini" \
     "Righe prima: 3" "Righe dopo: $all_rows" "Esito: aggiornamento completato (codice d'uscita 0)"
   no_password_in_logs
   echo "complete: exit 0, $all_rows rows, logged in \$XDG_STATE_HOME"
@@ -113,6 +120,58 @@ unwritable-log)
   [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
   grep -qF "registro non scritto: $WORK/log/file/run.log" "$WORK/stderr" || fail "nothing says the log wasn't written"
   echo "unwritable log: refreshed all the same, exit 0, and standard error says so"
+  ;;
+log-is-database)
+  # A slip in a script, --log=$DB: the database, over 1 MB after the refresh,
+  # is neither renamed nor written, and stays whole and usable.
+  database=$(new_database logdb "$three_old_rows")
+  path="$WORK/data/logdb.fdb"
+  run 0 --verysilent "--database=$database" "--log=$path"
+  grep -qF "registro non scritto: $path: un altro file" "$WORK/stderr" ||
+    fail "standard error doesn't say why the log wasn't written: $(cat "$WORK/stderr")"
+  [ "$(stat -c %s "$path")" -ge $((1024 * 1024)) ] || fail "the database is under 1 MB: the case proves nothing"
+  [ ! -e "$WORK/data/logdb.1.fdb" ] || fail "the database was moved aside as an old log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "the database doesn't open whole"
+  run 0 --check "--database=$database" "--log=$log"
+  echo "log is the database: exit 0, the database whole and current, standard error says why"
+  ;;
+log-fifo)
+  # A FIFO nobody reads: the run ends (the script's time-out only bounds a
+  # fault) with the outcome's code.
+  database=$(new_database fifo "$three_old_rows")
+  mkdir -p "$WORK/log"
+  mkfifo "$WORK/log/fifo"
+  run 0 --verysilent "--database=$database" "--log=$WORK/log/fifo"
+  grep -qF "registro non scritto: $WORK/log/fifo: una FIFO" "$WORK/stderr" ||
+    fail "standard error doesn't say why the log wasn't written: $(cat "$WORK/stderr")"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
+  echo "log is a FIFO with no reader: the run ended, exit 0"
+  ;;
+log-stdout)
+  # --log=/dev/stdout into a pipe that closes early: the outcome's code, not
+  # a death by SIGPIPE (141).
+  database=$(new_database stdout "$three_old_rows")
+  set +e
+  (cd "$WORK/cwd" && exec env -u DISPLAY -u QT_QPA_PLATFORM HOME="$WORK/home" \
+    timeout 120 "$program" --verysilent "--database=$database" --log=/dev/stdout 2>"$WORK/stderr") |
+    head -3 >"$WORK/stdout"
+  status=${PIPESTATUS[0]}
+  set -e
+  [ "$status" = 0 ] || fail "exit code $status, expected 0; stderr: $(cat "$WORK/stderr")"
+  grep -qF "registro non scritto: /dev/stdout: " "$WORK/stderr" || fail "standard error doesn't say why"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
+  echo "log on standard output into head -3: exit 0, standard error says why it isn't written there"
+  ;;
+forged-line)
+  # A newline inside an argument writes no line of its own: no forged outcome
+  # above the real one.
+  forged=$'x\nEsito: aggiornamento completato (codice d\'uscita 0)'
+  run 3 --verysilent "--database=$forged" "--log=$log"
+  [ "$(grep -c '^Esito: ' "$log")" = 1 ] || fail "the log has a forged line:
+$(cat "$log")"
+  log_has "$log" "Riga di comando: --verysilent \"--database=x\\nEsito: aggiornamento completato" \
+    "Esito: il database non si raggiunge o non si apre (codice d'uscita 3)"
+  echo "forged line: the newline shown as \\n, one outcome in the log (exit 3)"
   ;;
 no-installation)
   # No config.ini anywhere, no --database: the log goes to ~/.local/state.
@@ -175,6 +234,43 @@ ALTER TABLE COMUNI ADD CONSTRAINT SOLO_ESTERI CHECK (PROVINCIA = 'EE' OR CODICE 
     "Esito: aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva (codice d'uscita 4)"
   echo "every municipality refused: exit 4, rolled back, the old rows kept"
   ;;
+no-display)
+  # Asked for a window where there is no display: said on standard error,
+  # logged, its own exit code, and no core file left in the folder.
+  database=$(new_database nodisplay "$three_old_rows")
+  run 7 --silent "--database=$database" "--log=$log"
+  grep -qF "la finestra non si può mostrare" "$WORK/stderr" || fail "nothing says why: $(cat "$WORK/stderr")"
+  log_has "$log" "Esito: la finestra non si può mostrare (codice d'uscita 7)"
+  # A display named but not there: Qt itself gives up.
+  (cd "$WORK/cwd" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:59999 HOME="$WORK/home" \
+    timeout 120 "$program") >"$WORK/stdout" 2>"$WORK/stderr" && status=0 || status=$?
+  [ "$status" = 7 ] || fail "with an unreachable display: exit code $status, expected 7"
+  grep -qF "la finestra non si può mostrare" "$WORK/stderr" || fail "nothing says why: $(cat "$WORK/stderr")"
+  ! ls "$WORK/cwd" | grep -q '^core' || fail "a core file was left in the folder"
+  [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] || fail "the table changed"
+  echo "no display: exit 7 with --silent and without switches, the reason on standard error and in the log"
+  ;;
+unreadable-settings)
+  # AggiornaComuni.ini beside the program, readable by its owner alone, and
+  # the run another user's: the password is then the built-in one, and the
+  # log names the file and why it couldn't be read.
+  [ "$(id -u)" = 0 ] || { echo "unreadable settings: running as another user needs root; not run"; exit 0; }
+  database=$(new_database unreadable "$three_old_rows")
+  chmod 600 "$WORK/prog/AggiornaComuni.ini"
+  chmod 755 "$WORK" "$WORK/prog"
+  mkdir -p "$WORK/other"
+  chown nobody "$WORK/other"
+  status=0
+  (cd "$WORK/other" && exec env -u DISPLAY -u XDG_STATE_HOME HOME="$WORK/other" \
+    setpriv --reuid=nobody --regid=nogroup --clear-groups timeout 120 "$program" --verysilent \
+    "--database=$database" "--log=$WORK/other/run.log") >"$WORK/stdout" 2>"$WORK/stderr" || status=$?
+  [ "$status" = 3 ] || fail "exit code $status, expected 3; stderr: $(cat "$WORK/stderr")"
+  log_has "$WORK/other/run.log" \
+    "Impostazioni del programma: il file $WORK/prog/AggiornaComuni.ini non si legge (Permission denied)" \
+    "(codice d'uscita 3)"
+  [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] || fail "the table changed"
+  echo "unreadable settings: exit 3, the file and the reason in the log"
+  ;;
 bad-switch)
   # Nothing else happens: no log, not even the one asked for.
   run 5 --verysilent "--log=$log" --nonesiste
@@ -183,7 +279,13 @@ bad-switch)
   run 5 --verysilent --password=segreta
   grep -qF "DefaultDatabasePassword" "$WORK/stderr" || fail "a password switch isn't told where the password goes"
   run 5 /VERYSILENT
-  echo "bad switch: exit 5 and a message naming it, nothing else done; a password switch is refused"
+  # A switch the program doesn't know is named without its value, which may be a secret.
+  for switch in --PASSWORD --passwd; do
+    run 5 --verysilent "--log=$log" "$switch=Sekr3t"
+    grep -qF -- "Opzione sconosciuta: $switch" "$WORK/stderr" || fail "the message doesn't name $switch"
+    ! grep -rqF Sekr3t "$WORK/stdout" "$WORK/stderr" "$WORK/log" "$WORK/home" || fail "the secret was echoed"
+  done
+  echo "bad switch: exit 5 and a message naming it, nothing else done; a password switch is refused; an unknown one named without its value"
   ;;
 check-current | check-old)
   if [ "$case_name" = check-current ]; then
@@ -239,24 +341,29 @@ SET TERM ; ^")
 log-content)
   database=$(new_database content "$three_old_rows")
   run 0 --verysilent "--database=$database" "--log=$log"
-  log_has "$log" "Database: $database" "Utente: SYSDBA" "Server: " "Scrittura: a blocchi di righe (EXECUTE BLOCK)" \
+  added=$((municipalities - 1 + 257))
+  log_has "$log" "Elenco comuni: $list_origin" \
+    "Database: $database" "Utente: SYSDBA" "Server: " "Scrittura: a blocchi di righe (EXECUTE BLOCK)" \
     "Righe prima: 3" "Righe dopo: $all_rows" \
     "Modifiche rispetto alla tabella precedente:" \
     "  Comuni: 7895 aggiunti, 2 tolti, 1 cambiati" "  Stati esteri: 257 aggiunti, 0 tolti, 0 cambiati" \
+    "  Codici aggiunti ($added):" "    + A004 | LO | ABBADIA CERRETO | 26834" "    ... e altri $((added - 100))" \
     "    * A001 | COMUNE: \"ABANO VECCHIA\" -> \"ABANO TERME\"" \
-    "    - X998 | XX | SPARITO | 00000" "    - X999 | XX | SCOMPARSO" "    + Z337 | EE | ZIMBAWE"
-  [ "$(grep -c '^    + ' "$log")" = $((municipalities - 1 + 257)) ] || fail "not every added code is listed"
+    "    - X998 | XX | SPARITO | 00000" "    - X999 | XX | SCOMPARSO"
+  # The codes of a kind are listed up to 100; the counts stay whole.
+  [ "$(grep -c '^    + ' "$log")" = 100 ] || fail "not the first 100 added codes listed"
   # A second run appends its own block after the first.
   run 0 --verysilent "--database=$database" "--log=$log"
   [ "$(grep -c '^==== AggiornaComuni ' "$log")" = 2 ] || fail "the second run didn't append a block"
   log_has "$log" "  Comuni: 0 aggiunti, 0 tolti, 0 cambiati"
   no_password_in_logs
-  echo "log content: 1 changed, 2 removed, $((municipalities - 1)) municipalities and 257 foreign states added"
+  echo "log content: 1 changed, 2 removed, $((municipalities - 1)) municipalities and 257 foreign states added, 100 codes listed"
   ;;
 help)
   run 0 --help
   grep -qF -- "--verysilent" "$WORK/stdout" && grep -qF "DefaultDatabasePassword" "$WORK/stdout" &&
-    grep -qF "Codici d'uscita:" "$WORK/stdout" || fail "the usage is incomplete: $(cat "$WORK/stdout")"
+    grep -qF "Codici d'uscita:" "$WORK/stdout" && grep -qF "Elenco comuni: $list_origin" "$WORK/stdout" ||
+    fail "the usage is incomplete: $(cat "$WORK/stdout")"
   echo "help: the usage on standard output with no display"
   ;;
 cron-line)

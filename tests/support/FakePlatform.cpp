@@ -61,3 +61,9 @@ std::unique_ptr<SettingsReader> FakePlatform::OpenSettings(const std::string& pa
     if (found == settingsFiles.end()) return std::make_unique<IniSettingsReader>();
     return std::make_unique<IniSettingsReader>(IniDocument::Parse(found->second));
 }
+
+std::optional<std::string> FakePlatform::WhyUnreadable(const std::string& path) const {
+    const auto found = unreadableFiles.find(Resolve(path));
+    if (found == unreadableFiles.end()) return std::nullopt;
+    return found->second;
+}

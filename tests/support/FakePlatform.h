@@ -38,6 +38,7 @@ public:
     mutable std::vector<std::string> openedSettings;   // paths given to OpenSettings
     std::map<std::string, std::string> environment;    // variables that are set
     std::set<std::string> writableFolders;             // as given to CanCreateFilesIn
+    std::map<std::string, std::string> unreadableFiles;  // path → why it can't be read
 
     // A file that exists, without content to read.
     void AddFile(const std::string& path) { existingFiles.insert(path); }
@@ -59,6 +60,7 @@ public:
     char PathDelimiter() const override { return pathDelimiter; }
     std::optional<RegistryText> ReadInstallLocation(const std::string& keyPath) const override;
     std::unique_ptr<SettingsReader> OpenSettings(const std::string& path) const override;
+    std::optional<std::string> WhyUnreadable(const std::string& path) const override;
     std::optional<std::string> EnvironmentVariable(const std::string& name) const override;
     bool CanCreateFilesIn(const std::string& folder) const override { return writableFolders.count(folder) != 0; }
 

@@ -10,7 +10,10 @@
 #   3. docs/unattended/avvio-criteri-di-gruppo.bat, the Group Policy start-up
 #      script, on C:\Zorv\Orvanto: refreshes once and logs in %ProgramData%;
 #      a second start does nothing.
-#   4. /? writes the usage to cmd's output; a bad switch ends with code 5.
+#   4. /? writes the usage to cmd's output, with the municipality list; a bad
+#      switch ends with code 5, and an unknown /Pwd:... is named without its
+#      value; /LOG naming the program itself leaves it as it is, and the exit
+#      code tells the outcome.
 #   5. /SILENT shows the window, and it closes by itself with no box waiting.
 # Usage: unattended.sh  (run by run.sh; needs AC_TEST_SERVER_DIR and AC_CLIENT_FORWARDER)
 set -euo pipefail
@@ -108,11 +111,27 @@ status=$(in_cmd "$WORK" "$script")
 # 4. The usage on cmd's output, and a bad switch.
 program="$(windows_path "$WORK/Orvanto")\\AggiornaComuni.exe"
 status=$(in_cmd "$WORK" "$program" "/?")
-[ "$status" = 0 ] && grep -qF "/VERYSILENT" "$WORK/cmd.txt" && grep -qF "DefaultDatabasePassword" "$WORK/cmd.txt" ||
-  fail "/? ended with $status and wrote: $(cat "$WORK/cmd.txt")"
+list="Elenco comuni: $(sed -n 's/^source=//p' "$here/../../data/comuni-source.txt"), $(sed -n 's/^date=//p' \
+  "$here/../../data/comuni-source.txt"), $municipalities"
+[ "$status" = 0 ] && grep -qF "/VERYSILENT" "$WORK/cmd.txt" && grep -qF "DefaultDatabasePassword" "$WORK/cmd.txt" &&
+  grep -qF "$list" "$WORK/cmd.txt" || fail "/? ended with $status and wrote: $(cat "$WORK/cmd.txt")"
 status=$(in_cmd "$WORK" "$program" /VERYSILENT /NONESISTE)
 [ "$status" = 5 ] && grep -qF "/NONESISTE" "$WORK/cmd.err" "$WORK/cmd.out" ||
   fail "a bad switch ended with $status: $(cat "$WORK/cmd.out" "$WORK/cmd.err")"
+# Rollout tools keep what the program writes: a secret after ":" is not repeated.
+status=$(in_cmd "$WORK" "$program" /VERYSILENT /Pwd:Sekr3t)
+[ "$status" = 5 ] && grep -qF "Opzione sconosciuta: /Pwd" "$WORK/cmd.err" "$WORK/cmd.out" ||
+  fail "/Pwd:Sekr3t ended with $status: $(cat "$WORK/cmd.out" "$WORK/cmd.err")"
+! grep -rqF Sekr3t "$WORK/cmd.out" "$WORK/cmd.err" "$WORK/Orvanto" || fail "/Pwd:Sekr3t repeated the secret"
+# The program itself named as the log (over 1 MB): neither moved aside nor written.
+cp "$WORK/Orvanto/AggiornaComuni.exe" "$WORK/program.copy"
+status=$(in_cmd "$WORK/Orvanto" AggiornaComuni.exe /CHECK /LOG=AggiornaComuni.exe)
+# (Windows itself may also refuse to open a running program for writing.)
+[ "$status" = 0 ] && grep -qF "registro non scritto: AggiornaComuni.exe: " "$WORK/cmd.err" "$WORK/cmd.out" ||
+  fail "/LOG naming the program ended with $status: $(cat "$WORK/cmd.out" "$WORK/cmd.err")"
+cmp -s "$WORK/Orvanto/AggiornaComuni.exe" "$WORK/program.copy" && [ ! -e "$WORK/Orvanto/AggiornaComuni.1.exe" ] ||
+  fail "/LOG naming the program changed it"
+[ "$(stat -c %s "$WORK/program.copy")" -ge $((1024 * 1024)) ] || fail "the program is under 1 MB: the case proves nothing"
 
 # 5. /SILENT: the window shows, no box waits, and it closes by itself.
 database=$(new_database silent "$three_old_rows")
@@ -130,4 +149,4 @@ wait_exit 1 || fail "/SILENT ended with $?"
 [ "$(rows "$database")" = "$all_rows" ] || fail "after /SILENT COMUNI holds $(rows "$database") rows"
 log_has "$WORK/silent/AggiornaComuni.log" "  Aggiornamento Completato" "(codice d'uscita 0)"
 
-echo "unattended: /VERYSILENT from cmd refreshed $all_rows rows with no window and exit code 0, /CHECK 0; aggiorna-comuni.bat passed on 1; the start-up script refreshed once; /? wrote the usage; a bad switch 5; /SILENT closed by itself"
+echo "unattended: /VERYSILENT from cmd refreshed $all_rows rows with no window and exit code 0, /CHECK 0; aggiorna-comuni.bat passed on 1; the start-up script refreshed once; /? wrote the usage; a bad switch 5, /Pwd:... without its value; /LOG naming the program left it whole; /SILENT closed by itself"
