@@ -31,15 +31,13 @@ constexpr char kAbsent = '+';
 constexpr char kBefore = 'C';   // the old row of a new row marked kChanged
 constexpr char kRemoved = 'R';  // a code the new rows lack, or a code's row beyond its first
 
-const std::string& Field(const ComuniRow& row, size_t column) {
-    const std::string* const fields[] = {&row.codice, &row.provincia, &row.comune, &row.cap, &row.prefisso};
-    return *fields[column];
-}
+// The columns in the order the block takes them.
+constexpr std::string ComuniRow::*kFields[kColumns] = {&ComuniRow::codice, &ComuniRow::provincia,
+                                                       &ComuniRow::comune, &ComuniRow::cap, &ComuniRow::prefisso};
 
-std::string& Field(ComuniRow& row, size_t column) {
-    std::string* const fields[] = {&row.codice, &row.provincia, &row.comune, &row.cap, &row.prefisso};
-    return *fields[column];
-}
+const std::string& Field(const ComuniRow& row, size_t column) { return row.*kFields[column]; }
+
+std::string& Field(ComuniRow& row, size_t column) { return row.*kFields[column]; }
 
 std::string Padded(size_t value, unsigned digits) {
     const std::string text = std::to_string(value);
