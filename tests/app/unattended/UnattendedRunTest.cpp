@@ -6,6 +6,9 @@
 #include "app/ExitCodes.h"
 #include "data/EmbeddedComuni.h"
 #include "data/MunicipalityList.h"
+#include "db/Database.h"
+#include "db/Statement.h"
+#include "db/Transaction.h"
 #include "fixtures/ConfigDatabase.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
@@ -89,6 +92,43 @@ TEST_F(UnattendedRunTest, TheSearchNamesAnUninstallEntryAsTheSource) {
     EXPECT_EQ(report.databaseName, database->ConnectionString());
     EXPECT_EQ(report.outcome, RunReport::Outcome::Refreshed);
     EXPECT_EQ(database->Count(), kAllRows);
+}
+
+// A refresh in flight on another connection (COMUNI reserved, its rows
+// deleted and one written, nothing committed): the check reads the committed
+// rows, whichever way it reads them, and neither waits for the refresh nor
+// stands in its way.
+TEST_F(UnattendedRunTest, ACheckDuringARefreshReadsTheCommittedRowsWithoutWaiting) {
+    database->Run("insert into COMUNI (CODICE, PROVINCIA, COMUNE) values ('A001', 'PD', 'ABANO VECCHIA');\n"
+                  "insert into COMUNI (CODICE, PROVINCIA, COMUNE) values ('X999', 'XX', 'VECCHIO');");
+    db::Database refreshing;
+    refreshing.SetDatabaseName(database->ConnectionString());
+    refreshing.SetParams(database->Params());
+    refreshing.Open();
+    db::Transaction refresh(refreshing);
+    refresh.ReserveForProtectedWrite("COMUNI");
+    refresh.Start();
+    db::Statement statement(refreshing, refresh);
+    statement.SetSql("delete from COMUNI");
+    statement.ExecQuery();
+    statement.SetSql("insert into COMUNI (CODICE, PROVINCIA, COMUNE) values ('Z100', 'EE', 'ALBANIA')");
+    statement.ExecQuery();
+    for (const bool blocks : {true, false}) {
+        SCOPED_TRACE(blocks ? "compared in the server" : "every row read");
+        RunReport check;
+        FormServices services = Services(true);
+        services.report = &check;
+        UnattendedFrontEnd run(services);
+        if (!blocks) run.Form().IBDatabaseConfig.LimitCapabilities({false, true});
+        run.Run();
+        EXPECT_EQ(check.outcome, RunReport::Outcome::Checked);
+        EXPECT_EQ(check.rowsBefore, 2);
+        ASSERT_TRUE(check.changes);
+        EXPECT_EQ(check.changes->changed.size(), 1u);
+        EXPECT_EQ(check.changes->removed.size(), 1u);
+    }
+    refresh.Commit();
+    EXPECT_EQ(database->Count(), 1);
 }
 
 TEST_F(UnattendedRunTest, ACheckOfADatabaseWithoutComuniSaysSoInItsOwnWords) {
