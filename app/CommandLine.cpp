@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/AsciiText.h"
 #include "app/ExitCodes.h"
 
 namespace {
@@ -31,17 +32,10 @@ const KnownSwitch kSwitches[] = {
     {"pwd", Switch::Password, Value::Optional, false},
 };
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // "/DATABASE" on Windows, "--database" on Linux.
 std::string Written(const char* name, SwitchStyle style) {
     if (style == SwitchStyle::Posix) return std::string("--") + name;
-    std::string upper = std::string("/") + name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
+    return "/" + UpperAscii(name);
 }
 
 std::string HelpHint(SwitchStyle style) {

@@ -17,3 +17,17 @@ int ExitCodeOf(const RunReport& report) {
     // Nothing was written: the table keeps its rows.
     return ExitCode::kRefreshFailed;
 }
+
+void RunReport::Opening(const std::string& database, const std::string& loginUser) {
+    stage = Stage::Opening;
+    databaseName = database;
+    user = loginUser;
+    serverVersion.clear();
+    inBlocks.reset();
+    rowsBefore.reset();
+    rowsAfter.reset();
+    refused.clear();
+    changes.reset();
+    oldTableUnread.clear();
+    failure.clear();
+}

@@ -20,9 +20,9 @@ struct RunRequest {
     bool unattended = false;
 };
 
-// What one run did, as its log tells it. TForm3 fills it as the run goes when
-// it is given one (FormServices::report), and only then spends the round
-// trips the log needs (the old rows, the rows after). Texts from the table
+// What one run did, as its log tells it. TForm3 fills it as the run goes, and
+// spends the round trips only the log needs (the old rows, the rows after)
+// only when it is given one to keep (FormServices::report). Texts from the table
 // and the municipality list (ComuniRow, Refused) are Windows-1252 bytes;
 // the others are the program's text. Never holds a password.
 struct RunReport {
@@ -65,6 +65,11 @@ struct RunReport {
     // Why the connection test failed, which its box doesn't say (an error
     // that ends a run is the text of its error box).
     std::string failure;
+
+    // The run opens `database`, logging in as `loginUser`: what an earlier
+    // attempt of the same window found (a refresh by hand after a failed
+    // one) is forgotten.
+    void Opening(const std::string& database, const std::string& loginUser);
 };
 
 // The exit code (app/ExitCodes.h) that tells the report's outcome.

@@ -6,7 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
 #include "app/qt/QtForm3Window.h"
-#include "app/unattended/CommandLineRun.h"
+#include "app/CommandLineRun.h"
 #include "app/unattended/UnattendedFrontEnd.h"
 #include "platform/Platform.h"
 #include "platform/TerminationSignals.h"

@@ -14,7 +14,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
-#include "app/unattended/CommandLineRun.h"
+#include "app/CommandLineRun.h"
 #include "app/unattended/UnattendedFrontEnd.h"
 #include "app/win32/StarterText.h"
 #include "app/win32/Win32Form3Window.h"

@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app/ComuniStatements.h"
-#include "app/RefreshRefusal.h"
+#include "app/ComuniGuards.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
 #include "db/BatchInsert.h"
+#include "db/Statement.h"
 #include "fixtures/ConfigDatabase.h"
 #include "fixtures/RowHolder.h"
 #include "support/CaseName.h"
@@ -131,7 +132,27 @@ TEST_F(TForm3Test, ARefusedDeletionLeavesTheTableAsItWas) {
     EXPECT_TRUE(Boxes()[0].error);
     EXPECT_THAT(Boxes()[0].text, HasSubstr("FOREIGN KEY"));
     EXPECT_TRUE(ui->visible);
-    form().IBDatabaseConfig.Close();
+    // Rolled back and let go before the box waits for the user: the table is
+    // no longer reserved, and the next refresh attaches anew.
+    EXPECT_FALSE(form().IBDatabaseConfig.Connected());
+    EXPECT_THAT(Codes(database), ElementsAre("H501"));
+}
+
+TEST_F(TForm3Test, SettingsAppliedToAnOpenConnectionKeepItsWorkThenClose) {
+    ConfigDatabase database;
+    UseDatabase(database);
+    form().IBDatabaseConfig.SetDatabaseName(database.ConnectionString());
+    form().IBDatabaseConfig.Open();
+    form().IBTransactionConfig.Start();
+    db::Statement insert(form().IBDatabaseConfig, form().IBTransactionConfig);
+    insert.SetSql("insert into COMUNI (CODICE, COMUNE) values ('H501', 'ROMA')");
+    insert.ExecQuery();
+
+    form().UseConnectionSettings({"srv:D:\\dati\\CONFIG.GDB", {"user_name=UTENTE", "password=segreto"}});
+
+    EXPECT_FALSE(form().IBDatabaseConfig.Connected());
+    EXPECT_EQ(form().IBDatabaseConfig.DatabaseName(), "srv:D:\\dati\\CONFIG.GDB");
+    EXPECT_THAT(form().IBDatabaseConfig.Params(), ElementsAre("user_name=UTENTE", "password=segreto"));
     EXPECT_THAT(Codes(database), ElementsAre("H501"));
 }
 

@@ -1,7 +1,7 @@
-#include "app/unattended/CommandLineRun.h"
+#include "app/CommandLineRun.h"
 
-#include "app/unattended/LogLocation.h"
-#include "app/unattended/RunLog.h"
+#include "app/LogLocation.h"
+#include "app/RunLog.h"
 #include "config/ProgramSettings.h"
 #include "platform/Platform.h"
 #include "platform/RotatingLogFile.h"

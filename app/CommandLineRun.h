@@ -7,7 +7,7 @@
 #include "app/CommandLine.h"
 #include "app/RunReport.h"
 #include "app/TForm3.h"
-#include "app/unattended/MemoryControls.h"
+#include "app/UnansweredBoxes.h"
 
 class Platform;
 
