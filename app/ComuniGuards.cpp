@@ -90,34 +90,40 @@ void StartRefreshTransaction(db::Transaction& transaction) {
     }
 }
 
-void CheckComuniColumns(const std::vector<db::Column>& columns) {
-    size_t longestCode = 0, longestName = 0;
+void CheckComuniColumns(const std::vector<db::Column>& columns, const TListaComuni& list) {
+    // Windows-1252 text: a character is a byte.
+    size_t code = 0, province = 2, name = 0, postalCode = 0;
     for (const ForeignState& state : ForeignStates) {
-        longestCode = std::max(longestCode, std::strlen(state.code));
-        longestName = std::max(longestName, std::strlen(state.name));
+        code = std::max(code, std::strlen(state.code));
+        name = std::max(name, std::strlen(state.name));
+    }
+    for (const TComune& record : list) {
+        code = std::max(code, record.CodFisc.size());
+        province = std::max(province, record.provincia.size());
+        postalCode = std::max(postalCode, record.Cap.size());
     }
     const struct {
         const char* name;
         bool text;      // gets texts; PREFISSO only ever gets NULL, which any type takes
-        size_t needed;  // characters a foreign state's row needs; 0: none
-    } kColumns[] = {{"CODICE", true, longestCode},
-                    {"PROVINCIA", true, 2},
-                    {"COMUNE", true, longestName},
-                    {"CAP", true, 0},
+        size_t needed;  // characters the rows need; 0: none
+    } kColumns[] = {{"CODICE", true, code},
+                    {"PROVINCIA", true, province},
+                    {"COMUNE", true, name},
+                    {"CAP", true, postalCode},
                     {"PREFISSO", false, 0}};
 
     for (const auto& wanted : kColumns) {
         const auto column = std::find_if(columns.begin(), columns.end(), [&](const db::Column& c) {
             return UpperAscii(c.name) == wanted.name;
         });
-        const std::string name = wanted.name;
-        if (column == columns.end()) throw std::runtime_error("La tabella COMUNI non ha la colonna " + name);
+        const std::string named = wanted.name;
+        if (column == columns.end()) throw std::runtime_error("La tabella COMUNI non ha la colonna " + named);
         if (!wanted.text) continue;
         if (!column->IsText()) {
-            throw std::runtime_error("La colonna " + name + " della tabella COMUNI deve essere di tipo testo");
+            throw std::runtime_error("La colonna " + named + " della tabella COMUNI deve essere di tipo testo");
         }
         if (column->Characters() < wanted.needed) {
-            throw std::runtime_error("La colonna " + name + " della tabella COMUNI deve contenere almeno " +
+            throw std::runtime_error("La colonna " + named + " della tabella COMUNI deve contenere almeno " +
                                      std::to_string(wanted.needed) + " caratteri (ne contiene " +
                                      std::to_string(column->Characters()) + ")");
         }

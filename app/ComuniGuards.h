@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "data/TComune.h"
+
 namespace db {
 struct Column;
 class Database;
@@ -37,11 +39,14 @@ public:
 void StartRefreshTransaction(db::Transaction& transaction);
 
 // COMUNI, as its select describes `columns`, has its five columns; the four
-// that get texts are of a text type, and CODICE, PROVINCIA and COMUNE hold
-// the foreign states' texts, which have no per-row guard, counted in
-// characters. PREFISSO, which only ever gets NULL, may be of any type.
-// Raises an error naming the column otherwise.
-void CheckComuniColumns(const std::vector<db::Column>& columns);
+// that get texts are of a text type and, counted in characters, wide enough
+// for the foreign states' texts, which have no per-row guard, and for what
+// every municipality of `list` writes into CODICE, PROVINCIA and CAP (codes
+// of fixed width: a column narrower than them would refuse every row). A
+// COMUNE too narrow for some names costs only those rows. PREFISSO, which
+// only ever gets NULL, may be of any type. Raises an error naming the column
+// and the width it needs otherwise.
+void CheckComuniColumns(const std::vector<db::Column>& columns, const TListaComuni& list);
 
 // No row of another table refers to COMUNI through a foreign key whose delete
 // rule would delete or change it. Raises ComuniReferencedByCascade naming each

@@ -27,10 +27,21 @@ struct RunRequest {
 // the others are the program's text. Never holds a password.
 struct RunReport {
     // Who gave the database.
-    enum class ChosenBy { Nobody, Search, CommandLine, Hand };
+    // Unrecorded: the run ended before it could tell (LastWords).
+    enum class ChosenBy { Nobody, Search, CommandLine, Hand, Unrecorded };
     // Where the run is: an error ends it with this stage's outcome.
     enum class Stage { Start, Search, ConnectionTest, Opening, Refresh, Check };
-    enum class Outcome { None, NoInstallation, ConnectionFailed, Refreshed, RefreshFailed, Checked, CheckFailed };
+    enum class Outcome {
+        None,
+        NoInstallation,
+        ConnectionFailed,
+        Refreshed,
+        RefreshFailed,
+        Checked,
+        CheckFailed,
+        Interrupted,  // before the run ended; `interruption` says by what
+        NoWindow,     // the window can't be shown; `failure` says why
+    };
 
     struct Refused {
         std::string code;
@@ -63,12 +74,20 @@ struct RunReport {
     Stage stage = Stage::Start;
     Outcome outcome = Outcome::None;
     // Why the connection test failed, which its box doesn't say (an error
-    // that ends a run is the text of its error box).
+    // that ends a run is the text of its error box), or why the window can't
+    // be shown.
     std::string failure;
+    // What interrupted the run ("segnale SIGTERM", "fine della sessione di
+    // Windows"); empty when nothing did.
+    std::string interruption;
+
+    // The run is interrupted by `what`: its outcome, unless it already had one
+    // (a refresh committed before the interruption stays refreshed).
+    void Interrupted(const std::string& what);
 
     // The run opens `database`, logging in as `loginUser`: what an earlier
-    // attempt of the same window found (a refresh by hand after a failed
-    // one) is forgotten.
+    // attempt of the same window found and how it ended (a refresh by hand
+    // after a failed one) is forgotten.
     void Opening(const std::string& database, const std::string& loginUser);
 };
 

@@ -45,6 +45,28 @@ public:
     NoMunicipalityList() : std::runtime_error("Elenco dei comuni non disponibile: aggiornamento annullato") {}
 };
 
+// Something asked the run to end: it stops where it is, without a box.
+class RunInterrupted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The database refused every municipality: the refresh is rolled back.
+class EveryMunicipalityRefused : public std::runtime_error {
+public:
+    EveryMunicipalityRefused()
+        : std::runtime_error("Il database ha rifiutato tutti i comuni: aggiornamento annullato, la tabella COMUNI "
+                             "conserva le righe che aveva") {}
+};
+
+// A foreign state the database refused, named before the server's reason.
+class ForeignStateRefused : public std::runtime_error {
+public:
+    ForeignStateRefused(const ForeignState& state, const std::exception& reason)
+        : std::runtime_error(std::string("Stato estero ") + state.code + " " + ListTextToProgramText(state.name) +
+                             " rifiutato dal database: " + reason.what()) {}
+};
+
 // Closes the connection when a run ends, however it ends: a transaction the
 // run left unfinished is rolled back with it, and the next run attaches anew.
 class ClosedAtTheEnd {
@@ -102,6 +124,9 @@ void TForm3::Guarded(const std::function<void()>& work) {
     // No exception crosses the front end's event loop: each handler ends in the error box.
     try {
         work();
+    } catch (const RunInterrupted& interrupted) {
+        report_.Interrupted(interrupted.what());
+        window_.Close();
     } catch (const std::exception& error) {
         ShowError(error);
     } catch (...) {
@@ -125,6 +150,19 @@ void TForm3::SetControlsEnabled(bool enabled) {
     Edit1.SetEnabled(enabled);
     SpeedButton1.SetEnabled(enabled);
     Button1.SetEnabled(enabled);
+}
+
+void TForm3::StopIfInterrupted() {
+    if (!services_.interruption) return;
+    const std::string what = services_.interruption();
+    if (!what.empty()) throw RunInterrupted(what);
+}
+
+void TForm3::EndSession() {
+    // Never inside a client call: the session's end arrives with the
+    // messages, which the refresh takes only while one of its boxes waits.
+    IBDatabaseConfig.Close();
+    report_.Interrupted("fine della sessione di Windows");
 }
 
 // ---- Creation, showing and closing ----
@@ -202,6 +240,7 @@ void TForm3::ApplyConfiguration() {
 
 void TForm3::Timer1Timer() {
     Timer1.SetEnabled(false);
+    StopIfInterrupted();
     Edit1.SetText(IBDatabaseConfig.DatabaseName());
     Edit1.Repaint();
     report_.stage = RunReport::Stage::ConnectionTest;
@@ -268,16 +307,22 @@ void TForm3::RunUpdate() {
     report_.Opening(name, ParamValue(IBDatabaseConfig.Params(), "user_name"));
     ConnectTo(name);
     Connected(RunReport::Stage::Refresh);
+    StopIfInterrupted();
 
     StartRefreshTransaction(IBTransactionConfig);
     IBDataSetcomuni.Open();
-    CheckComuniColumns(IBDataSetcomuni.Columns());
+    CheckComuniColumns(IBDataSetcomuni.Columns(), *ListaComuni);
     CheckCascadingReferences(IBDatabaseConfig, IBTransactionConfig);
     const std::optional<std::vector<ComuniRow>> oldRows = ReadOldTable();
+    StopIfInterrupted();
     ClearMunicipalitiesTable();
     InsertMunicipalities();
+    // A table left with no municipality at all is no refresh: whatever
+    // refused them, the old rows stay.
+    if (!ListaComuni->empty() && report_.refused.size() == ListaComuni->size()) throw EveryMunicipalityRefused();
     InsertForeignStates();
     ReportNewTable(oldRows);
+    StopIfInterrupted();  // the last moment the old rows can still be kept
     IBTransactionConfig.Commit();
 
     IBDatabaseConfig.Close();
@@ -311,7 +356,14 @@ void TForm3::InsertForeignStates() {
     std::vector<db::BatchInsert::Row> rows;
     for (const ForeignState& state : ForeignStates) rows.push_back(ForeignStateRow(state));
     // A refused foreign state goes again alone: its error ends the refresh.
-    WriteRows(rows, [&](size_t i) { PostRow(rows[i]); });
+    WriteRows(rows, [&](size_t i) {
+        try {
+            PostRow(rows[i]);
+        } catch (const db::DatabaseError& error) {
+            if (error.ConnectionLost()) throw;
+            throw ForeignStateRefused(ForeignStates[i], error);
+        }
+    });
 }
 
 void TForm3::WriteRows(const std::vector<db::BatchInsert::Row>& rows, const std::function<void(size_t)>& writeAlone) {
@@ -387,6 +439,7 @@ void TForm3::AdvanceProgress(int rows) {
     // Painted now, every hundred rows or so, without handling input: the user
     // can't act during the refresh.
     if (before / 100 != ProgressBar1.Position() / 100) ProgressBar1.Repaint();
+    StopIfInterrupted();
 }
 
 // ---- The run's log ----
@@ -427,6 +480,7 @@ void TForm3::CheckComuniTable() {
     report_.Opening(name, ParamValue(IBDatabaseConfig.Params(), "user_name"));
     ConnectTo(name);
     Connected(RunReport::Stage::Check);
+    StopIfInterrupted();
     std::vector<ComuniRow> rows;
     {
         // A transaction of its own, which reserves nothing: a check never

@@ -23,13 +23,17 @@ class Platform;
 
 // What the window needs from outside besides its controls: the system, the
 // password used where a settings file gives none, what the command line asks
-// for, and the report to fill for the run's log (none: no log is kept, and
-// nothing is spent on one).
+// for, the report to fill for the run's log (none: no log is kept, and
+// nothing is spent on one), and what asks the run to end.
 struct FormServices {
     const Platform& platform;
     std::string defaultDatabasePassword;
     RunRequest request = {};
     RunReport* report = nullptr;
+    // What asked the run to end ("segnale SIGTERM"), asked at the refresh's
+    // safe points from the user-interface thread; empty while nothing has.
+    // None: nothing ever does.
+    std::function<std::string()> interruption = {};
 };
 
 // The update window "Aggiornamento Comuni": picks the configuration database,
@@ -103,6 +107,17 @@ public:
 
     // Enables or disables Edit1, SpeedButton1 and Button1 together.
     void SetControlsEnabled(bool enabled);
+
+    // Ends the run when something asked it to (FormServices::interruption):
+    // nothing is shown, the window closes, and a refresh not yet committed
+    // stops and is rolled back (refused while it runs: it stops at its next
+    // safe point, then closes the window). A front end runs it through Handle
+    // when it wakes to the request.
+    void StopIfInterrupted();
+    // The session ends while the program runs (Windows): a refresh not yet
+    // committed is rolled back and the connection closed now, as the program
+    // ends without going back into the refresh; the report tells so.
+    void EndSession();
 
     // The title of every box the window shows.
     const std::string& Title() const { return title_; }
