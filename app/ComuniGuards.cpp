@@ -3,13 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/AsciiText.h"
 #include "data/ForeignStates.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Select.h"
 #include "db/Transaction.h"
+#include "platform/AsciiText.h"
 
 namespace {
 

@@ -6,7 +6,6 @@
 #include <cctype>
 #include <climits>
 
-#include "db/AsciiText.h"
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
 #include "db/DataSet.h"
@@ -15,6 +14,7 @@
 #include "db/StatusVector.h"
 #include "db/Transaction.h"
 #include "db/Utf8ThreadLocale.h"
+#include "platform/AsciiText.h"
 
 namespace db {
 
