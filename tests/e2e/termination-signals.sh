@@ -3,7 +3,7 @@
 # terminal that started it) end the program once the database client is
 # loaded: after a failed connection test, and in the middle of a refresh over a
 # slow link, which the server then rolls back, so the table keeps its rows.
-# Usage: termination-signals.sh PROGRAM SERVER_DIR SLOW_LINK  (runs inside xvfb-run)
+# Usage: termination-signals.sh PROGRAM SERVER_DIR SLOW_LINK  (runs inside tools/with-x-server.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$1
