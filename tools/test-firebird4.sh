@@ -37,7 +37,7 @@ version=$(ISC_USER=SYSDBA ISC_PASSWORD=$AC_TEST_SERVER_PASSWORD fbsvcmgr "$AC_TE
   -info_server_version | sed -n 's/^Server version: //p')
 echo "firebird4 leg: $version at $AC_TEST_SERVER (up in $(( $(date +%s) - started )) s)"
 for (( i = 0; i < ${#skipped[@]}; i += 2 )); do
-  echo "firebird4 leg: not run here: ${skipped[i]//\\/} (${skipped[i + 1]})"
+  echo "firebird4 leg: not run here: ${skipped[i]%\\.} (${skipped[i + 1]})"
 done
 
 status=0
