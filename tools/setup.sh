@@ -24,6 +24,9 @@ packages=(
   # The program's icon: icotool packs it (windows/make-icon.sh), wrestool
   # finds it in the built program.
   icoutils
+  # The Firebird 4 leg (tools/test-firebird4.sh): Debian 13's Firebird 4
+  # server in a chroot of its own, made with debootstrap.
+  debootstrap util-linux
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

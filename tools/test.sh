@@ -2,8 +2,9 @@
 # Installs what is needed, builds, and runs every test: the unit and database
 # tests (CTest starts and stops its own Firebird server on loopback), the GUI
 # tests offscreen, the end-to-end tests under Xvfb, the same layer and window
-# logic again as 32-bit code under qemu-i386, and the fuzz targets for a
-# bounded time.
+# logic again as 32-bit code under qemu-i386, the fuzz targets for a
+# bounded time, and last the tests that take a server again against Firebird 4
+# (one leg after another: none runs beside the Wine leg).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
@@ -15,3 +16,4 @@ bash windows/test-under-wine.sh
 bash tools/test-i386.sh
 bash tools/test-sanitizers.sh
 bash fuzz/run.sh
+bash tools/test-firebird4.sh

@@ -22,7 +22,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-for tool in cmake x86_64-w64-mingw32-g++-posix wine wineserver winepath xvfb-run xdotool import compare wrestool icotool; do
+for tool in cmake x86_64-w64-mingw32-g++-posix wine wineserver winepath Xvfb xdpyinfo xauth mcookie xdotool import compare wrestool icotool; do
   command -v "$tool" >/dev/null || { echo "windows leg: $tool is missing; run tools/setup.sh" >&2; exit 1; }
 done
 
@@ -179,6 +179,6 @@ fi
 export AC_TEST_SERVER_DIR=$server_dir
 export AC_CLIENT_FORWARDER_64=$PWD/build-windows/client-forwarder AC_CLIENT_FORWARDER_32=$PWD/build-windows-32/client-forwarder
 e2e_status=0
-xvfb-run -a -s "-screen 0 1024x768x24" windows/e2e/run.sh build-win64/window-text.exe "${programs[@]}" || e2e_status=$?
+bash tools/with-x-server.sh windows/e2e/run.sh build-win64/window-text.exe "${programs[@]}" || e2e_status=$?
 
 [ "$failed" -eq 0 ] && [ "$e2e_status" -eq 0 ]

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # A database in a folder named Società, as perù.fdb or Ärger.fdb, opened by the
-# built program in every mode with no display (but --silent, under xvfb-run),
+# built program in every mode with no display (but --silent, under tools/with-x-server.sh),
 # in the C locale that a service, cron or a bare SSH session may give: the
 # client reads the name and the login in the locale's codeset, and the
 # program must tell it UTF-8 itself. Beside each database stands its look-alike (Societa/peru.fdb),
 # which a name turned into plain letters would open: it must keep its row.
 # Usage: italian-paths.sh CASE PROGRAM SERVER_DIR
 #   CASE: database-switch, config-ini, embedded, accented-password, outside-windows-1252,
-#         silent (this one under xvfb-run)
+#         silent (this one inside tools/with-x-server.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case_name=$1
