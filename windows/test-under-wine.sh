@@ -60,6 +60,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+source windows/e2e/prefix.sh
 # use_prefix win64|win32: boots a private prefix of that kind and makes it current.
 use_prefix() {
   WINEARCH=$1
@@ -67,12 +68,7 @@ use_prefix() {
   export WINEARCH WINEPREFIX
   prefixes+=("$WINEPREFIX")
   echo "windows leg: booting a $WINEARCH Wine prefix"
-  if ! wine wineboot --init >"$log_dir/wineboot-$WINEARCH.log" 2>&1; then
-    cat "$log_dir/wineboot-$WINEARCH.log" >&2
-    echo "windows leg: wineboot failed" >&2
-    exit 1
-  fi
-  wineserver -w
+  init_prefix || { echo "windows leg: wineboot failed" >&2; exit 1; }
 }
 
 # Only this prefix may be changed by the tests.

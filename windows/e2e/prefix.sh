@@ -1,9 +1,35 @@
-# Makes the Wine prefix $WINEPREFIX ready for the program under Xvfb.
-# Usage: source prefix.sh; boot_prefix
+# Makes the Wine prefix $WINEPREFIX: init_prefix for the tests with no
+# display, boot_prefix for the program under Xvfb.
+# Usage: source prefix.sh; init_prefix or boot_prefix
+
+# Makes the prefix with wineboot in $WINEPREFIX, a new folder of the caller's
+# own, and waits until it is written. On a loaded machine (an emulated PC
+# beside it) wineboot has failed once where a second try passed: a failed try
+# stops this prefix's own server, empties the folder, waits longer each time
+# and tries again, three times in all; the last try's output is printed when
+# all of them fail.
+init_prefix() {
+  local attempt log
+  log=$(mktemp -t ac-wineboot.XXXXXX)
+  for attempt in 1 2 3; do
+    if wine wineboot --init >"$log" 2>&1 && wineserver -w && [ -s "$WINEPREFIX/system.reg" ]; then
+      rm -f "$log"
+      return 0
+    fi
+    echo "wineboot failed in $WINEPREFIX (try $attempt of 3)" >&2
+    # WINEPREFIX names this prefix: only its own server is stopped.
+    wineserver -k 2>/dev/null || true
+    [ "$attempt" -eq 3 ] && break
+    rm -rf "${WINEPREFIX:?}" && mkdir -p "$WINEPREFIX"
+    sleep $((attempt * 15))
+  done
+  cat "$log" >&2
+  rm -f "$log"
+  return 1
+}
 
 boot_prefix() {
-  wine wineboot --init >/dev/null 2>&1 || { echo "wineboot failed in $WINEPREFIX" >&2; return 1; }
-  wineserver -w
+  init_prefix || return 1
   # There is no window manager under Xvfb: Wine draws the windows' frames and
   # captions itself, so they are part of what a screenshot shows.
   wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1
