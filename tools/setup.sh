@@ -24,6 +24,10 @@ packages=(
   # The program's icon: icotool packs it (windows/make-icon.sh), wrestool
   # finds it in the built program.
   icoutils
+  # The emulated x86 PC (tools/test-x86-machine.sh): its root is made with
+  # debootstrap and run by qemu's whole-system emulator, where 32-bit code
+  # runs whatever this machine's kernel allows.
+  qemu-system-x86 debootstrap
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
