@@ -102,7 +102,7 @@ truncate -s 256M "$work/results.img"
 # iret with which 32-bit Wine returns to a thread's context.
 say "booting the PC (its console: $work/console.log)"
 guest_status=0
-timeout 75m qemu-system-x86_64 -accel tcg -m 4G -smp 2 -nic none \
+timeout 75m qemu-system-x86_64 -accel tcg -m 8G -smp 2 -nic none \
   -display none -no-reboot -monitor none -serial "file:$work/console.log" \
   -kernel "$image/vmlinuz" -initrd "$image/initrd.img" \
   -append "root=/dev/vda rw console=ttyS0 quiet panic=-1 init=/usr/local/sbin/x86-machine-init" \

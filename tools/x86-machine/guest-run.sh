@@ -15,6 +15,10 @@ run_disk=$1 results=$2
 # shellcheck source=/dev/null
 source "$run_disk/settings"   # AC_PROJECT_PATH, AC_SCREENSHOT
 
+# /tmp in memory: the Wine prefixes are made there, and under emulation
+# writing them through the emulated disk is slower. A 64-bit prefix with its
+# 32-bit half and a 32-bit one hold nearly 2 GB of DLLs.
+mount -t tmpfs -o size=6g,mode=1777 tmpfs /tmp
 mkdir -p "$AC_PROJECT_PATH"
 mount --bind "$run_disk/project" "$AC_PROJECT_PATH"
 cd "$AC_PROJECT_PATH" || exit 70
