@@ -21,7 +21,8 @@
 #
 # Usage: test-x86-machine.sh [--screenshot FILE]
 #   --screenshot FILE: also takes the picture of the 32-bit window into FILE
-# Needs root (debootstrap and chroot for the image, and the forwarder's build).
+# debootstrap and chroot (the image, the forwarder's build) need root: where
+# this isn't root, those steps ask for it through sudo.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 project=$PWD
@@ -38,7 +39,6 @@ done
 for tool in qemu-system-x86_64 debootstrap mkfs.ext4 flock git; do
   command -v "$tool" >/dev/null || { echo "x86 machine: $tool is missing; run tools/setup.sh" >&2; exit 1; }
 done
-[ "$(id -u)" -eq 0 ] || { echo "x86 machine: needs root (debootstrap, chroot)" >&2; exit 1; }
 started=$SECONDS
 say() { echo "x86 machine: $* ($((SECONDS - started)) s)"; }
 

@@ -9,13 +9,14 @@
 #                                       added: where the 32-bit client forwarder
 #                                       is built (in-root.sh)
 # Everything comes from the Debian archives this machine's apt uses (its
-# bookworm, bookworm-updates and bookworm-security). Needs root.
+# bookworm, bookworm-updates and bookworm-security).
 # Usage: build-image.sh OUTDIR
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=${1:?usage: build-image.sh OUTDIR}
 [ ! -e "$out" ] || { echo "build-image.sh: $out exists" >&2; exit 2; }
-[ "$(id -u)" -eq 0 ] || { echo "build-image.sh: needs root (debootstrap, chroot)" >&2; exit 1; }
+# debootstrap and chroot need root: asked for through sudo where this isn't root.
+[ "$(id -u)" -eq 0 ] || exec sudo -- "$0" "$@"
 for tool in debootstrap mkfs.ext4 unshare; do
   command -v "$tool" >/dev/null || { echo "build-image.sh: $tool is missing; run tools/setup.sh" >&2; exit 1; }
 done

@@ -7,6 +7,8 @@
 # Usage: in-root.sh ROOT [--bind DIR]... [--] COMMAND [ARGUMENT...]
 #   --bind DIR: the machine's folder DIR, at the same path inside the root
 set -euo pipefail
+# chroot and mount need root: asked for through sudo where this isn't root.
+[ "$(id -u)" -eq 0 ] || exec sudo -- "$0" "$@"
 root=$(realpath "${1:?usage: in-root.sh ROOT [--bind DIR]... [--] COMMAND...}")
 shift
 binds=()
@@ -16,7 +18,6 @@ while [ "${1:-}" = --bind ]; do
 done
 [ "${1:-}" = -- ] && shift
 [ $# -gt 0 ] || { echo "in-root.sh: no command" >&2; exit 2; }
-[ "$(id -u)" -eq 0 ] || { echo "in-root.sh: needs root (chroot, mount)" >&2; exit 1; }
 
 # The name service's files, for the package downloads.
 [ -e /etc/resolv.conf ] && cp -L /etc/resolv.conf "$root/etc/resolv.conf" 2>/dev/null || true
