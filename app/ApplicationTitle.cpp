@@ -1,13 +1,10 @@
 #include "app/ApplicationTitle.h"
 
-#include <cctype>
+#include "app/AsciiText.h"
 
 std::string ApplicationTitle(const std::string& programFileName) {
-    std::string name = programFileName.substr(0, programFileName.find('.'));
-    for (size_t i = 1; i < name.size(); ++i) {
-        name[i] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[i])));
-    }
-    return name;
+    const std::string name = programFileName.substr(0, programFileName.find('.'));
+    return name.empty() ? name : name.substr(0, 1) + LowerAscii(name.substr(1));
 }
 
 std::string ErrorBoxText(const std::string& message) {

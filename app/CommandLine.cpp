@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "app/AsciiText.h"
 #include "app/ExitCodes.h"
 
 namespace {
@@ -31,17 +32,10 @@ const KnownSwitch kSwitches[] = {
     {"pwd", Switch::Password, Value::Optional, false},
 };
 
-std::string LowerAscii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 // "/DATABASE" on Windows, "--database" on Linux.
 std::string Written(const char* name, SwitchStyle style) {
     if (style == SwitchStyle::Posix) return std::string("--") + name;
-    std::string upper = std::string("/") + name;
-    for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
+    return "/" + UpperAscii(name);
 }
 
 std::string HelpHint(SwitchStyle style) {
@@ -177,7 +171,8 @@ std::string UsageText(SwitchStyle style) {
     text += "\nLa password non si scrive mai sulla riga di comando, che ogni utente può\n"
             "leggere nell'elenco dei processi: è DefaultDatabasePassword di AggiornaComuni.ini\n"
             "accanto al programma (sezione [Impostazioni]), oppure pwd del config.ini trovato.\n";
-    text += "\nRegistro: ogni esecuzione senza finestra, o con " + s("log") + ", vi aggiunge un blocco.\n";
+    text += "\nRegistro: ogni esecuzione con " + s("verysilent") + ", " + s("silent") + ", " + s("check") + " o " +
+            s("log") + " vi aggiunge un blocco.\n";
     text += windows ? "Posto predefinito: AggiornaComuni.log accanto al programma, se la sua cartella\n"
                       "è scrivibile, altrimenti %LOCALAPPDATA%\\AggiornaComuni\\AggiornaComuni.log.\n"
                     : "Posto predefinito: $XDG_STATE_HOME/aggiornacomuni/aggiornacomuni.log\n"
@@ -189,6 +184,13 @@ std::string UsageText(SwitchStyle style) {
     text += code(ExitCode::kConnectionFailed, "il database non si raggiunge o non si apre");
     text += code(ExitCode::kRefreshFailed, "aggiornamento non riuscito: la tabella conserva le sue righe");
     text += code(ExitCode::kBadCommandLine, "riga di comando non valida");
+    text += code(ExitCode::kInterrupted, std::string("interrotto (") +
+                                             (windows ? "fine della sessione di Windows" : "segnale SIGTERM, SIGINT o SIGHUP") +
+                                             "): la tabella conserva le sue righe");
+    text += code(ExitCode::kNoWindow, windows ? "la finestra non si può mostrare" : "la finestra non si può mostrare (nessun display)");
     text += code(ExitCode::kTableDiffers, "con " + s("check") + ": la tabella differisce");
+    text += "Senza opzioni, o con la sola finestra, il programma finisce con 0 qualunque sia\n"
+            "l'esito, salvo i codici " + std::to_string(ExitCode::kInterrupted) + " e " +
+            std::to_string(ExitCode::kNoWindow) + "; con " + s("log") + " l'esito dà il codice.\n";
     return text;
 }

@@ -3,14 +3,11 @@
 #include <algorithm>
 #include <map>
 
+#include "app/AsciiText.h"
+
 bool ComuniRow::operator==(const ComuniRow& other) const {
     return codice == other.codice && provincia == other.provincia && comune == other.comune && cap == other.cap &&
            prefisso == other.prefisso;
-}
-
-std::string WithoutTrailingBlanks(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
 }
 
 ComuniRow ComuniRowOf(const std::vector<std::optional<std::string>>& values) {

@@ -43,6 +43,3 @@ struct ComuniChanges {
 
 ComuniChanges CompareComuni(const std::vector<ComuniRow>& before, const std::vector<ComuniRow>& after);
 
-// The text a value is compared as: without trailing blanks.
-std::string WithoutTrailingBlanks(std::string text);
-

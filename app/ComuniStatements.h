@@ -16,15 +16,4 @@ inline const std::vector<std::string> kInsert = {
     "  (:CAP, :CODICE, :COMUNE, :PREFISSO, :PROVINCIA)",
 };
 
-inline const std::vector<std::string> kModify = {
-    "update COMUNI",  "set",   "  CAP = :CAP,", "  CODICE = :CODICE,", "  COMUNE = :COMUNE,", "  PREFISSO = :PREFISSO,",
-    "  PROVINCIA = :PROVINCIA", "where", "  CODICE = :OLD_CODICE",
-};
-
-inline const std::vector<std::string> kDelete = {"delete from COMUNI", "where", "  CODICE = :OLD_CODICE"};
-
-inline const std::vector<std::string> kRefresh = {
-    "Select ", "  CODICE,", "  PROVINCIA,", "  COMUNE,", "  CAP,", "  PREFISSO", "from COMUNI ", "where", "  CODICE = :CODICE",
-};
-
 }  // namespace ComuniStatements

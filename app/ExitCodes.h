@@ -3,7 +3,8 @@
 // The program's exit codes, one per outcome, for the tools that start it
 // unattended and read how it went (README and LEGGIMI.txt list them). They
 // never change meaning. A start without switches ends with kRefreshed
-// whatever happened, as it always has.
+// whatever happened, as it always has, unless it is interrupted
+// (kInterrupted) or its window can't be shown (kNoWindow).
 namespace ExitCode {
 
 // Refreshed, every municipality and foreign state written; with /CHECK, the
@@ -19,6 +20,12 @@ inline constexpr int kConnectionFailed = 3;
 inline constexpr int kRefreshFailed = 4;
 // A bad command line: nothing else was done.
 inline constexpr int kBadCommandLine = 5;
+// Interrupted before the run ended (a termination signal on Linux, the end of
+// the Windows session): a refresh not yet committed was rolled back, and
+// table COMUNI keeps the rows it had.
+inline constexpr int kInterrupted = 6;
+// The window can't be shown (no display, no desktop): nothing else was done.
+inline constexpr int kNoWindow = 7;
 // /CHECK: the table differs from what a refresh would write.
 inline constexpr int kTableDiffers = 10;
 

@@ -9,6 +9,8 @@ int ExitCodeOf(const RunReport& report) {
     case RunReport::Outcome::Checked:
         return report.changes && !report.changes->Empty() ? ExitCode::kTableDiffers : ExitCode::kRefreshed;
     case RunReport::Outcome::NoInstallation: return ExitCode::kNoInstallation;
+    case RunReport::Outcome::Interrupted: return ExitCode::kInterrupted;
+    case RunReport::Outcome::NoWindow: return ExitCode::kNoWindow;
     case RunReport::Outcome::ConnectionFailed: return ExitCode::kConnectionFailed;
     case RunReport::Outcome::RefreshFailed:
     case RunReport::Outcome::CheckFailed:
@@ -16,4 +18,25 @@ int ExitCodeOf(const RunReport& report) {
     }
     // Nothing was written: the table keeps its rows.
     return ExitCode::kRefreshFailed;
+}
+
+void RunReport::Opening(const std::string& database, const std::string& loginUser) {
+    stage = Stage::Opening;
+    outcome = Outcome::None;
+    databaseName = database;
+    user = loginUser;
+    serverVersion.clear();
+    inBlocks.reset();
+    rowsBefore.reset();
+    rowsAfter.reset();
+    refused.clear();
+    changes.reset();
+    oldTableUnread.clear();
+    failure.clear();
+}
+
+void RunReport::Interrupted(const std::string& what) {
+    if (!interruption.empty()) return;
+    interruption = what;
+    if (outcome == Outcome::None) outcome = Outcome::Interrupted;
 }

@@ -20,17 +20,28 @@ struct RunRequest {
     bool unattended = false;
 };
 
-// What one run did, as its log tells it. TForm3 fills it as the run goes when
-// it is given one (FormServices::report), and only then spends the round
-// trips the log needs (the old rows, the rows after). Texts from the table
+// What one run did, as its log tells it. TForm3 fills it as the run goes, and
+// spends the round trips only the log needs (the old rows, the rows after)
+// only when it is given one to keep (FormServices::report). Texts from the table
 // and the municipality list (ComuniRow, Refused) are Windows-1252 bytes;
 // the others are the program's text. Never holds a password.
 struct RunReport {
     // Who gave the database.
-    enum class ChosenBy { Nobody, Search, CommandLine, Hand };
+    // Unrecorded: the run ended before it could tell (LastWords).
+    enum class ChosenBy { Nobody, Search, CommandLine, Hand, Unrecorded };
     // Where the run is: an error ends it with this stage's outcome.
     enum class Stage { Start, Search, ConnectionTest, Opening, Refresh, Check };
-    enum class Outcome { None, NoInstallation, ConnectionFailed, Refreshed, RefreshFailed, Checked, CheckFailed };
+    enum class Outcome {
+        None,
+        NoInstallation,
+        ConnectionFailed,
+        Refreshed,
+        RefreshFailed,
+        Checked,
+        CheckFailed,
+        Interrupted,  // before the run ended; `interruption` says by what
+        NoWindow,     // the window can't be shown; `failure` says why
+    };
 
     struct Refused {
         std::string code;
@@ -63,8 +74,21 @@ struct RunReport {
     Stage stage = Stage::Start;
     Outcome outcome = Outcome::None;
     // Why the connection test failed, which its box doesn't say (an error
-    // that ends a run is the text of its error box).
+    // that ends a run is the text of its error box), or why the window can't
+    // be shown.
     std::string failure;
+    // What interrupted the run ("segnale SIGTERM", "fine della sessione di
+    // Windows"); empty when nothing did.
+    std::string interruption;
+
+    // The run is interrupted by `what`: its outcome, unless it already had one
+    // (a refresh committed before the interruption stays refreshed).
+    void Interrupted(const std::string& what);
+
+    // The run opens `database`, logging in as `loginUser`: what an earlier
+    // attempt of the same window found and how it ended (a refresh by hand
+    // after a failed one) is forgotten.
+    void Opening(const std::string& database, const std::string& loginUser);
 };
 
 // The exit code (app/ExitCodes.h) that tells the report's outcome.

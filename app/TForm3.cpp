@@ -1,23 +1,21 @@
 #include "app/TForm3.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <stdexcept>
 #include <utility>
 
 #include "app/ApplicationTitle.h"
+#include "app/ComuniGuards.h"
 #include "app/ComuniStatements.h"
+#include "app/ComuniTable.h"
 #include "app/Form3Layout.h"
 #include "app/ProgramText.h"
-#include "app/RefreshRefusal.h"
+#include "app/RefreshRows.h"
 #include "config/ConfigDiscovery.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
-#include "db/BatchInsert.h"
 #include "db/DatabaseError.h"
-#include "db/Select.h"
 #include "db/Statement.h"
 #include "platform/Platform.h"
 #include "platform/TextOutsideCodePage.h"
@@ -32,79 +30,12 @@ std::string FolderPart(const std::string& text, char delimiter) {
     return last == std::string::npos ? std::string() : text.substr(0, last + 1);
 }
 
-std::string UpperAscii(std::string text) {
-    for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-std::string TrimRight(std::string text) {
-    text.erase(text.find_last_not_of(' ') + 1);
-    return text;
-}
-
-// Foreign keys of other tables that reference COMUNI with a delete rule that
-// changes their rows: their join and their condition.
-const char* const kCascadingKeysFrom =
-    "from RDB$REF_CONSTRAINTS R\n"
-    "join RDB$RELATION_CONSTRAINTS U on U.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ\n"
-    "join RDB$RELATION_CONSTRAINTS F on F.RDB$CONSTRAINT_NAME = R.RDB$CONSTRAINT_NAME\n";
-const char* const kCascadingKeysWhere =
-    "where U.RDB$RELATION_NAME = 'COMUNI' and F.RDB$RELATION_NAME <> 'COMUNI'\n"
-    "  and R.RDB$DELETE_RULE in ('CASCADE', 'SET NULL', 'SET DEFAULT')\n";
-
-// A table whose rows the deletion of COMUNI's would delete or change.
-struct ReferringTable {
-    std::string name;
-    bool deletes = false;  // a key with ON DELETE CASCADE
-    bool changes = false;  // a key with ON DELETE SET NULL or SET DEFAULT
-    std::vector<std::vector<std::string>> keys;  // each key's columns
-};
-
-// Those keys, by table, each with its columns in order.
-std::vector<ReferringTable> CascadingKeys(db::Database& database, db::Transaction& transaction) {
-    const auto rows = db::SelectRows(
-        database, transaction,
-        std::string("select F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, R.RDB$DELETE_RULE, S.RDB$FIELD_NAME\n") +
-            kCascadingKeysFrom + "join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = F.RDB$INDEX_NAME\n" +
-            kCascadingKeysWhere + "order by F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, S.RDB$FIELD_POSITION",
-        db::Database::kSqlDialect);
-    std::vector<ReferringTable> tables;
-    std::string lastKey;
-    for (const db::TextRow& row : rows) {
-        const std::string table = TrimRight(row.at(0).value_or(""));
-        const std::string key = TrimRight(row.at(1).value_or(""));
-        if (tables.empty() || tables.back().name != table) tables.push_back({table, false, false, {}});
-        ReferringTable& referring = tables.back();
-        if (referring.keys.empty() || key != lastKey) referring.keys.emplace_back();
-        lastKey = key;
-        referring.keys.back().push_back(TrimRight(row.at(3).value_or("")));
-        (TrimRight(row.at(2).value_or("")) == "CASCADE" ? referring.deletes : referring.changes) = true;
+// The value of the parameter line "name=value" named `name`.
+std::string ParamValue(const std::vector<std::string>& lines, const std::string& name) {
+    for (const std::string& line : lines) {
+        if (line.compare(0, name.size() + 1, name + "=") == 0) return line.substr(name.size() + 1);
     }
-    return tables;
-}
-
-// How many rows of `table` refer to COMUNI: a row refers through a key when
-// every column of the key is set. Names go in as delimited identifiers.
-std::string ReferringRowsCount(const ReferringTable& table) {
-    std::string where;
-    for (const auto& key : table.keys) {
-        std::string condition;
-        for (const auto& column : key) {
-            condition += (condition.empty() ? "" : " and ") + db::QuotedName(column) + " is not null";
-        }
-        where += (where.empty() ? "(" : " or (") + condition + ")";
-    }
-    return "select count(*) from " + db::QuotedName(table.name) + " where " + where;
-}
-
-std::string ReferringRowsText(const ReferringTable& table, long rows) {
-    const bool one = rows == 1;
-    const char* verb = table.deletes && table.changes ? "cancellerebbe o modificherebbe"
-                       : table.deletes               ? "cancellerebbe"
-                                                     : "modificherebbe";
-    return "La tabella " + table.name + " ha " + std::to_string(rows) +
-           (one ? " riga collegata" : " righe collegate") + " alla tabella COMUNI: l'aggiornamento " +
-           (one ? "la " : "le ") + verb;
+    return std::string();
 }
 
 // Ends a refresh when the list is gone (the window was asked to close), so
@@ -112,6 +43,41 @@ std::string ReferringRowsText(const ReferringTable& table, long rows) {
 class NoMunicipalityList : public std::runtime_error {
 public:
     NoMunicipalityList() : std::runtime_error("Elenco dei comuni non disponibile: aggiornamento annullato") {}
+};
+
+// Something asked the run to end: it stops where it is, without a box.
+class RunInterrupted : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The database refused every municipality: the refresh is rolled back.
+class EveryMunicipalityRefused : public std::runtime_error {
+public:
+    EveryMunicipalityRefused()
+        : std::runtime_error("Il database ha rifiutato tutti i comuni: aggiornamento annullato, la tabella COMUNI "
+                             "conserva le righe che aveva") {}
+};
+
+// A foreign state the database refused, named before the server's reason.
+class ForeignStateRefused : public std::runtime_error {
+public:
+    ForeignStateRefused(const ForeignState& state, const std::exception& reason)
+        : std::runtime_error(std::string("Stato estero ") + state.code + " " + ListTextToProgramText(state.name) +
+                             " rifiutato dal database: " + reason.what()) {}
+};
+
+// Closes the connection when a run ends, however it ends: a transaction the
+// run left unfinished is rolled back with it, and the next run attaches anew.
+class ClosedAtTheEnd {
+public:
+    explicit ClosedAtTheEnd(db::Database& database) : database_(database) {}
+    ~ClosedAtTheEnd() { database_.Close(); }
+    ClosedAtTheEnd(const ClosedAtTheEnd&) = delete;
+    ClosedAtTheEnd& operator=(const ClosedAtTheEnd&) = delete;
+
+private:
+    db::Database& database_;
 };
 
 }  // namespace
@@ -126,18 +92,14 @@ TForm3::TForm3(FormControls controls, FormServices services)
       messages_(controls.messages),
       window_(controls.window),
       services_(std::move(services)),
+      report_(services_.report ? *services_.report : unkeptReport_),
       title_(ApplicationTitle(services_.platform.ProgramFileName())) {
     ProgressBar1.SetRange(0, 100);
     ProgressBar1.SetPosition(0);
     IBDatabaseConfig.SetDatabaseName("C:\\Zorv\\Orvanto\\database\\CONFIG.GDB");
     IBDatabaseConfig.SetParams({"user_name=SYSDBA", "password=" + services_.defaultDatabasePassword});
-    IBDatabaseConfig.SetLoginPrompt(false);
-    IBDatabaseConfig.SetDefaultTransaction(&IBTransactionConfig);
     IBDataSetcomuni.SelectSQL = ComuniStatements::kSelect;
     IBDataSetcomuni.InsertSQL = ComuniStatements::kInsert;
-    IBDataSetcomuni.ModifySQL = ComuniStatements::kModify;
-    IBDataSetcomuni.DeleteSQL = ComuniStatements::kDelete;
-    IBDataSetcomuni.RefreshSQL = ComuniStatements::kRefresh;
     // Two refreshes at once would each meet the other's rows.
     IBTransactionConfig.ReserveForProtectedWrite("COMUNI");
     Timer1.SetEnabled(false);
@@ -162,6 +124,9 @@ void TForm3::Guarded(const std::function<void()>& work) {
     // No exception crosses the front end's event loop: each handler ends in the error box.
     try {
         work();
+    } catch (const RunInterrupted& interrupted) {
+        report_.Interrupted(interrupted.what());
+        window_.Close();
     } catch (const std::exception& error) {
         ShowError(error);
     } catch (...) {
@@ -170,13 +135,14 @@ void TForm3::Guarded(const std::function<void()>& work) {
 }
 
 void TForm3::ShowMessage(const std::string& text) {
-    ReportBox(false, text);
+    report_.boxes.push_back({false, text});
     messages_.ShowMessage(title_, text);
 }
 
 void TForm3::ShowError(const std::exception& error) {
-    ReportBox(true, ErrorBoxText(error.what()));
-    messages_.ShowError(title_, ErrorBoxText(error.what()));
+    const std::string text = ErrorBoxText(error.what());
+    report_.boxes.push_back({true, text});
+    messages_.ShowError(title_, text);
     RunFailed();
 }
 
@@ -185,6 +151,21 @@ void TForm3::SetControlsEnabled(bool enabled) {
     SpeedButton1.SetEnabled(enabled);
     Button1.SetEnabled(enabled);
 }
+
+void TForm3::StopIfInterrupted() {
+    if (!services_.interruption) return;
+    const std::string what = services_.interruption();
+    if (!what.empty()) throw RunInterrupted(what);
+}
+
+void TForm3::EndSession() {
+    // Never inside a client call: the session's end arrives with the
+    // messages, which the refresh takes only while one of its boxes waits.
+    IBDatabaseConfig.Close();
+    report_.Interrupted("fine della sessione di Windows");
+}
+
+// ---- Creation, showing and closing ----
 
 void TForm3::FormCreate() {
     SetControlsEnabled(true);
@@ -215,21 +196,40 @@ void TForm3::FormShow() {
     DiscoverConfigDatabase();
 }
 
+// ---- Finding the database ----
+
 void TForm3::DiscoverConfigDatabase() {
-    ReportStage(RunReport::Stage::Search);
+    report_.stage = RunReport::Stage::Search;
     if (services_.request.database) {
         UseRequestedDatabase();
         ApplyConfiguration();
         return;
     }
-    const ConfigSource source =
-        FindConfigDatabase(IBDatabaseConfig, services_.platform, services_.defaultDatabasePassword);
-    ReportSearch(source);
-    if (source != ConfigSource::None) {
-        ApplyConfiguration();
-    } else {
+    const FoundInstallation found = FindConfigDatabase(services_.platform, services_.defaultDatabasePassword);
+    if (found.source == ConfigSource::None) {
         RunEnded(RunReport::Outcome::NoInstallation);
+        return;
     }
+    report_.chosenBy = RunReport::ChosenBy::Search;
+    report_.source = found.source;
+    UseConnectionSettings(found.connection);
+    ApplyConfiguration();
+}
+
+void TForm3::UseRequestedDatabase() {
+    UseConnectionSettings({*services_.request.database,
+                           {"user_name=" + services_.request.user, "password=" + services_.defaultDatabasePassword}});
+    report_.chosenBy = RunReport::ChosenBy::CommandLine;
+}
+
+void TForm3::UseConnectionSettings(const ConnectionSettings& settings) {
+    if (IBDatabaseConfig.Connected()) {
+        // Work done on the connection so far is kept: committed, then closed.
+        if (IBTransactionConfig.Active()) IBTransactionConfig.Commit();
+        IBDatabaseConfig.Close();
+    }
+    IBDatabaseConfig.SetDatabaseName(settings.databaseName);
+    IBDatabaseConfig.SetParams(settings.params);
 }
 
 void TForm3::ApplyConfiguration() {
@@ -240,9 +240,10 @@ void TForm3::ApplyConfiguration() {
 
 void TForm3::Timer1Timer() {
     Timer1.SetEnabled(false);
+    StopIfInterrupted();
     Edit1.SetText(IBDatabaseConfig.DatabaseName());
     Edit1.Repaint();
-    ReportStage(RunReport::Stage::ConnectionTest);
+    report_.stage = RunReport::Stage::ConnectionTest;
     try {
         IBDatabaseConfig.Open();
     } catch (const std::exception& error) {
@@ -251,18 +252,17 @@ void TForm3::Timer1Timer() {
         RunEnded(RunReport::Outcome::ConnectionFailed, error.what());
         return;
     }
+    // What comes next goes on over the connection the test opened.
     if (services_.request.check) {
         CheckComuniTable();
-        return;
+    } else {
+        RunUpdate();
     }
-    // The refresh goes on over the connection the test opened: attaching
-    // again would cost a slow network's worth of round trips for nothing.
-    testedConnection_ = true;
-    RunUpdate();
 }
 
 void TForm3::Button1Click() {
-    ReportChosenByHand();
+    report_.chosenBy = RunReport::ChosenBy::Hand;
+    report_.source = ConfigSource::None;
     RunUpdate();
 }
 
@@ -276,136 +276,111 @@ void TForm3::SpeedButton1Click() {
     if (const auto file = OpenDialog1.PickFile(folder, Form3Layout::kOpenDialogFilter)) Edit1.SetText(*file);
 }
 
+void TForm3::ConnectTo(const std::string& name) {
+    if (IBDatabaseConfig.Connected() && IBDatabaseConfig.DatabaseName() == name) return;
+    IBDatabaseConfig.Close();
+    IBDatabaseConfig.SetDatabaseName(name);
+    IBDatabaseConfig.Open();
+}
+
+void TForm3::Connected(RunReport::Stage next) {
+    report_.stage = next;
+    report_.serverVersion = IBDatabaseConfig.ServerVersion();
+    report_.inBlocks = IBDatabaseConfig.Capabilities().executeBlock;
+}
+
+// ---- The refresh ----
+
 void TForm3::RunUpdate() {
-    const bool tested = std::exchange(testedConnection_, false) && IBDatabaseConfig.Connected() &&
-                        IBDatabaseConfig.DatabaseName() == Edit1.Text();
-    if (Edit1.Text().empty()) {
+    const ClosedAtTheEnd closed(IBDatabaseConfig);
+    const std::string name = Edit1.Text();
+    if (name.empty()) {
         ShowMessage("Specificare il database da aggiornare");
         return;
     }
-    if (!ListaComuni) {
-        if (tested) IBDatabaseConfig.Close();
-        throw NoMunicipalityList();
-    }
+    if (!ListaComuni) throw NoMunicipalityList();
     refreshing_ = true;
     struct RefreshOver {
         bool& refreshing;
         ~RefreshOver() { refreshing = false; }
     } refreshOver{refreshing_};
-    ReportOpening();
-    if (!tested) {
-        if (IBDatabaseConfig.Connected()) IBDatabaseConfig.Close();
-        IBDatabaseConfig.SetDatabaseName(Edit1.Text());
-        IBDatabaseConfig.Open();
-    }
-    ReportConnected(RunReport::Stage::Refresh);
-    // All or nothing: the deletion and both passes commit together, so the
-    // applications never read a table that is empty or half written.
-    try {
-        StartRefreshTransaction();
-        CheckComuniColumns();
-        CheckCascadingReferences();
-        const std::optional<std::vector<ComuniRow>> oldRows = ReadOldTable();
-        ClearMunicipalitiesTable();
-        InsertMunicipalities();
-        InsertForeignStates();
-        ReportNewTable(oldRows);
-        IBTransactionConfig.Commit();
-    } catch (...) {
-        if (IBTransactionConfig.Active()) {
-            try {
-                IBTransactionConfig.Rollback();
-            } catch (const std::exception&) {
-                // The server ends a transaction whose connection is gone.
-            }
-        }
-        throw;
-    }
+    report_.Opening(name, ParamValue(IBDatabaseConfig.Params(), "user_name"));
+    ConnectTo(name);
+    Connected(RunReport::Stage::Refresh);
+    StopIfInterrupted();
+
+    StartRefreshTransaction(IBTransactionConfig);
+    IBDataSetcomuni.Open();
+    CheckComuniColumns(IBDataSetcomuni.Columns(), *ListaComuni);
+    CheckCascadingReferences(IBDatabaseConfig, IBTransactionConfig);
+    const std::optional<std::vector<ComuniRow>> oldRows = ReadOldTable();
+    StopIfInterrupted();
+    ClearMunicipalitiesTable();
+    InsertMunicipalities();
+    // A table left with no municipality at all is no refresh: whatever
+    // refused them, the old rows stay.
+    if (!ListaComuni->empty() && report_.refused.size() == ListaComuni->size()) throw EveryMunicipalityRefused();
+    InsertForeignStates();
+    ReportNewTable(oldRows);
+    StopIfInterrupted();  // the last moment the old rows can still be kept
+    IBTransactionConfig.Commit();
+
     IBDatabaseConfig.Close();
     ProgressBar1.SetPosition(0);
-    if (services_.report) services_.report->outcome = RunReport::Outcome::Refreshed;
+    report_.outcome = RunReport::Outcome::Refreshed;
     ShowMessage("Aggiornamento Completato");
     refreshing_ = false;  // over: the window's own close goes ahead
     window_.Close();
 }
 
-void TForm3::StartRefreshTransaction() {
-    try {
-        IBTransactionConfig.Start();
-    } catch (const db::DatabaseError& error) {
-        if (error.LockConflict()) throw ComuniUpdateInProgress();
-        if (error.ReservedTableUnknown()) throw std::runtime_error("Il database non ha la tabella COMUNI");
-        throw;
-    }
-}
-
-void TForm3::CheckComuniColumns() {
-    size_t longestCode = 0, longestName = 0;
-    for (const ForeignState& state : ForeignStates) {
-        longestCode = std::max(longestCode, std::strlen(state.code));
-        longestName = std::max(longestName, std::strlen(state.name));
-    }
-    const struct {
-        const char* name;
-        bool text;      // gets texts; PREFISSO only ever gets NULL, which any type takes
-        size_t needed;  // characters a foreign state's row needs; 0: none
-    } kColumns[] = {{"CODICE", true, longestCode},
-                    {"PROVINCIA", true, 2},
-                    {"COMUNE", true, longestName},
-                    {"CAP", true, 0},
-                    {"PREFISSO", false, 0}};
-
-    IBDataSetcomuni.Open();
-    const auto& columns = IBDataSetcomuni.Columns();
-    for (const auto& wanted : kColumns) {
-        const auto column = std::find_if(columns.begin(), columns.end(), [&](const db::Column& c) {
-            return UpperAscii(c.name) == wanted.name;
-        });
-        const std::string name = wanted.name;
-        if (column == columns.end()) throw std::runtime_error("La tabella COMUNI non ha la colonna " + name);
-        if (!wanted.text) continue;
-        if (!column->IsText()) {
-            throw std::runtime_error("La colonna " + name + " della tabella COMUNI deve essere di tipo testo");
-        }
-        if (column->Characters() < wanted.needed) {
-            throw std::runtime_error("La colonna " + name + " della tabella COMUNI deve contenere almeno " +
-                                     std::to_string(wanted.needed) + " caratteri (ne contiene " +
-                                     std::to_string(column->Characters()) + ")");
-        }
-    }
-}
-
-void TForm3::CheckCascadingReferences() {
-    const db::TextRow found = db::SelectOneRow(IBDatabaseConfig, IBTransactionConfig,
-                                               std::string("select count(*)\n") + kCascadingKeysFrom +
-                                                   kCascadingKeysWhere,
-                                               1, db::Database::kSqlDialect);
-    if (found.at(0).value_or("0") == "0") return;
-
-    const std::vector<ReferringTable> tables = CascadingKeys(IBDatabaseConfig, IBTransactionConfig);
-    std::string text;
-    for (const ReferringTable& table : tables) {
-        const db::TextRow counted = db::SelectOneRow(IBDatabaseConfig, IBTransactionConfig,
-                                                     ReferringRowsCount(table), 1, db::kDelimitedNamesDialect);
-        const long rows = std::stol(counted.at(0).value_or("0"));
-        if (rows > 0) text += (text.empty() ? "" : ".\n") + ReferringRowsText(table, rows);
-    }
-    if (!text.empty()) throw ComuniReferencedByCascade(text);
-}
-
 void TForm3::ClearMunicipalitiesTable() {
     db::Statement statement(IBDatabaseConfig, IBTransactionConfig);
-    if (!IBTransactionConfig.Active()) IBTransactionConfig.Start();
     statement.SetSql("Delete from Comuni");
     statement.ExecQuery();
 }
 
-void TForm3::AdvanceProgress(int rows) {
-    const int before = ProgressBar1.Position();
-    ProgressBar1.SetPosition(std::min(before + rows, ProgressBar1.Max()));
-    // Painted now, every hundred rows or so, without handling input: the user
-    // can't act during the refresh.
-    if (before / 100 != ProgressBar1.Position() / 100) ProgressBar1.Repaint();
+void TForm3::InsertMunicipalities() {
+    const TListaComuni& list = *ListaComuni;
+    ProgressBar1.SetRange(0, static_cast<int>(list.size() + kForeignStateCount));
+    // From the last record to the first.
+    std::vector<const TComune*> records;
+    std::vector<db::BatchInsert::Row> rows;
+    for (auto record = list.rbegin(); record != list.rend(); ++record) {
+        records.push_back(&*record);
+        rows.push_back(MunicipalityRow(*record));
+    }
+    WriteRows(rows, [&](size_t i) { InsertMunicipality(*records[i], rows[i]); });
+}
+
+void TForm3::InsertForeignStates() {
+    std::vector<db::BatchInsert::Row> rows;
+    for (const ForeignState& state : ForeignStates) rows.push_back(ForeignStateRow(state));
+    // A refused foreign state goes again alone: its error ends the refresh.
+    WriteRows(rows, [&](size_t i) {
+        try {
+            PostRow(rows[i]);
+        } catch (const db::DatabaseError& error) {
+            if (error.ConnectionLost()) throw;
+            throw ForeignStateRefused(ForeignStates[i], error);
+        }
+    });
+}
+
+void TForm3::WriteRows(const std::vector<db::BatchInsert::Row>& rows, const std::function<void(size_t)>& writeAlone) {
+    IBDataSetcomuni.Open();
+    db::BatchInsert batch(IBDataSetcomuni);
+    for (size_t done = 0; done < rows.size();) {
+        const size_t count = std::min(batch.BatchRows(), rows.size() - done);
+        const std::vector<db::BatchInsert::Row> block(rows.begin() + static_cast<std::ptrdiff_t>(done),
+                                                      rows.begin() + static_cast<std::ptrdiff_t>(done + count));
+        if (const auto refused = WriteBatch(batch, block)) {
+            for (size_t k : *refused) writeAlone(done + k);
+        } else {
+            for (size_t k = 0; k < count; ++k) writeAlone(done + k);
+        }
+        done += count;
+    }
+    IBDataSetcomuni.Close();
 }
 
 std::optional<std::vector<size_t>> TForm3::WriteBatch(db::BatchInsert& batch,
@@ -431,8 +406,7 @@ void TForm3::PostRow(const db::BatchInsert::Row& row) {
     AdvanceProgress(1);
 }
 
-void TForm3::InsertMunicipality(const TComune& record) {
-    const db::BatchInsert::Row row = MunicipalityRow(record);
+void TForm3::InsertMunicipality(const TComune& record, const db::BatchInsert::Row& row) {
     try {
         PostRow(row);
     } catch (const db::DatabaseError& error) {
@@ -454,59 +428,92 @@ bool TForm3::RefusesEveryRow(const db::DatabaseError& error, const db::BatchInse
 
 void TForm3::RowRefused(const TComune& record, const db::DatabaseError& error) {
     IBDataSetcomuni.Cancel();
-    ReportRefused(record, error);
+    report_.refused.push_back({record.CodFisc, record.Comune, error.what()});
     // Its reason is in the report: the box isn't recorded twice.
     messages_.ShowMessage(title_, ListTextToProgramText(record.Comune));
 }
 
-db::BatchInsert::Row TForm3::MunicipalityRow(const TComune& record) {
-    return {{"CODICE", record.CodFisc}, {"PROVINCIA", record.provincia}, {"COMUNE", record.Comune}, {"CAP", record.Cap}};
+void TForm3::AdvanceProgress(int rows) {
+    const int before = ProgressBar1.Position();
+    ProgressBar1.SetPosition(std::min(before + rows, ProgressBar1.Max()));
+    // Painted now, every hundred rows or so, without handling input: the user
+    // can't act during the refresh.
+    if (before / 100 != ProgressBar1.Position() / 100) ProgressBar1.Repaint();
+    StopIfInterrupted();
 }
 
-db::BatchInsert::Row TForm3::ForeignStateRow(const ForeignState& state) {
-    return {{"CODICE", state.code}, {"COMUNE", state.name}, {"PROVINCIA", "EE"}};
-}
+// ---- The run's log ----
 
-void TForm3::InsertMunicipalities() {
-    const TListaComuni& list = *ListaComuni;
-    const size_t records = list.size();
-    ProgressBar1.SetRange(0, static_cast<int>(records + kForeignStateCount));
-    IBDataSetcomuni.Open();
-    db::BatchInsert batch(IBDataSetcomuni);
-    // From the last record to the first, a batch at a time.
-    for (size_t done = 0; done < records;) {
-        const size_t count = std::min(batch.BatchRows(), records - done);
-        std::vector<const TComune*> chunk;
-        std::vector<db::BatchInsert::Row> rows;
-        for (size_t k = 0; k < count; ++k) {
-            chunk.push_back(&list[records - 1 - done - k]);
-            rows.push_back(MunicipalityRow(*chunk.back()));
-        }
-        // A municipality the block refused goes again alone, for the server's reason.
-        if (const auto refused = WriteBatch(batch, rows)) {
-            for (size_t k : *refused) InsertMunicipality(*chunk[k]);
-        } else {
-            for (const TComune* record : chunk) InsertMunicipality(*record);
-        }
-        done += count;
+std::optional<std::vector<ComuniRow>> TForm3::ReadOldTable() {
+    if (!services_.report) return std::nullopt;
+    // What only the log needs never stops a refresh: a failed select leaves
+    // the transaction as it was.
+    try {
+        std::vector<ComuniRow> rows = ReadComuniRows(IBDatabaseConfig, IBTransactionConfig);
+        report_.rowsBefore = static_cast<long>(rows.size());
+        return rows;
+    } catch (const db::DatabaseError& error) {
+        if (error.DatabaseUnusable()) throw;
+        report_.oldTableUnread = error.what();
+        return std::nullopt;
     }
-    IBDataSetcomuni.Close();
 }
 
-void TForm3::InsertForeignStates() {
-    IBDataSetcomuni.Open();
-    db::BatchInsert batch(IBDataSetcomuni);
-    for (size_t done = 0; done < kForeignStateCount;) {
-        const size_t count = std::min(batch.BatchRows(), kForeignStateCount - done);
-        std::vector<db::BatchInsert::Row> rows;
-        for (size_t k = 0; k < count; ++k) rows.push_back(ForeignStateRow(ForeignStates[done + k]));
-        // A refused foreign state goes again alone: its error ends the refresh.
-        if (const auto refused = WriteBatch(batch, rows)) {
-            for (size_t k : *refused) PostRow(rows[k]);
-        } else {
-            for (const auto& row : rows) PostRow(row);
-        }
-        done += count;
+void TForm3::ReportNewTable(const std::optional<std::vector<ComuniRow>>& oldRows) {
+    // A block the server couldn't prepare sent the rest row by row.
+    report_.inBlocks = IBDatabaseConfig.Capabilities().executeBlock;
+    if (!services_.report) return;
+    try {
+        report_.rowsAfter = CountComuniRows(IBDatabaseConfig, IBTransactionConfig);
+    } catch (const db::DatabaseError& error) {
+        if (error.DatabaseUnusable()) throw;
     }
-    IBDataSetcomuni.Close();
+    if (oldRows) report_.changes = CompareComuni(*oldRows, RowsARefreshWrites(ListaComuni.get(), report_.refused));
+}
+
+// ---- /CHECK ----
+
+void TForm3::CheckComuniTable() {
+    const ClosedAtTheEnd closed(IBDatabaseConfig);
+    if (!ListaComuni) throw std::runtime_error("Elenco dei comuni non disponibile: controllo annullato");
+    const std::string name = Edit1.Text();
+    report_.Opening(name, ParamValue(IBDatabaseConfig.Params(), "user_name"));
+    ConnectTo(name);
+    Connected(RunReport::Stage::Check);
+    StopIfInterrupted();
+    std::vector<ComuniRow> rows;
+    {
+        // A transaction of its own, which reserves nothing: a check never
+        // stands in the way of a refresh, nor waits for one. It writes
+        // nothing, and ends rolled back.
+        db::Transaction reading(IBDatabaseConfig);
+        reading.Start();
+        rows = ReadComuniRows(IBDatabaseConfig, reading);
+    }
+    IBDatabaseConfig.Close();
+    report_.rowsBefore = static_cast<long>(rows.size());
+    report_.inBlocks.reset();
+    report_.changes = CompareComuni(rows, RowsARefreshWrites(ListaComuni.get(), {}));
+    RunEnded(RunReport::Outcome::Checked);
+}
+
+// ---- The run's outcome ----
+
+void TForm3::RunEnded(RunReport::Outcome outcome, const std::string& failure) {
+    report_.outcome = outcome;
+    report_.failure = failure;
+    if (services_.request.unattended) window_.Close();
+}
+
+void TForm3::RunFailed() {
+    switch (report_.stage) {
+    case RunReport::Stage::Search: report_.outcome = RunReport::Outcome::NoInstallation; break;
+    case RunReport::Stage::ConnectionTest:
+    case RunReport::Stage::Opening: report_.outcome = RunReport::Outcome::ConnectionFailed; break;
+    case RunReport::Stage::Check: report_.outcome = RunReport::Outcome::CheckFailed; break;
+    case RunReport::Stage::Start:
+    case RunReport::Stage::Refresh: report_.outcome = RunReport::Outcome::RefreshFailed; break;
+    }
+    // Before the window is shown nothing has begun: the run goes on and ends later.
+    if (services_.request.unattended && shown_) window_.Close();
 }

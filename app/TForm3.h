@@ -8,6 +8,7 @@
 
 #include "app/FormControls.h"
 #include "app/RunReport.h"
+#include "config/ConnectionSettings.h"
 #include "data/TComune.h"
 #include "db/BatchInsert.h"
 #include "db/DataSet.h"
@@ -18,17 +19,21 @@ namespace db {
 class DatabaseError;
 }
 
-struct ForeignState;
 class Platform;
 
 // What the window needs from outside besides its controls: the system, the
 // password used where a settings file gives none, what the command line asks
-// for, and where to tell what the run did (none: no log is kept).
+// for, the report to fill for the run's log (none: no log is kept, and
+// nothing is spent on one), and what asks the run to end.
 struct FormServices {
     const Platform& platform;
     std::string defaultDatabasePassword;
     RunRequest request = {};
     RunReport* report = nullptr;
+    // What asked the run to end ("segnale SIGTERM"), asked at the refresh's
+    // safe points from the user-interface thread; empty while nothing has.
+    // None: nothing ever does.
+    std::function<std::string()> interruption = {};
 };
 
 // The update window "Aggiornamento Comuni": picks the configuration database,
@@ -36,6 +41,11 @@ struct FormServices {
 // table COMUNI. Free of any toolkit: a front end draws the controls and
 // forwards their events to Handle(). Everything runs on the user-interface
 // thread. Creating the window runs FormCreate.
+//
+// The refresh (RunUpdate) runs in one transaction, which reserves COMUNI:
+// the guards (app/ComuniGuards.h), the deletion and both passes commit
+// together or not at all, so the applications never read a table that is
+// empty or half written.
 class TForm3 {
 public:
     TForm3(FormControls controls, FormServices services);
@@ -87,28 +97,27 @@ public:
     // /CHECK instead of the refresh: reads COMUNI, reports what a refresh
     // would change, and writes nothing.
     void CheckComuniTable();
-    // Starts the refresh's transaction, which holds COMUNI for itself until it
-    // ends. Raises ComuniUpdateInProgress when another transaction holds the
-    // table, and an error saying so when the database has none.
-    void StartRefreshTransaction();
-    // Before anything is deleted: COMUNI has its five columns; the four that
-    // get texts are of a text type, and CODICE, PROVINCIA and COMUNE hold the
-    // foreign states' texts, which have no per-row guard, counted in
-    // characters. PREFISSO, which only ever gets NULL, may be of any type.
-    // Raises an error naming the column otherwise.
-    void CheckComuniColumns();
-    // Before anything is deleted: no row of another table refers to COMUNI
-    // through a foreign key whose delete rule would delete or change it.
-    // Raises ComuniReferencedByCascade naming each such table and how many of
-    // its rows would go or change. Costs one query when no such key exists.
-    void CheckCascadingReferences();
 
     void LoadMunicipalities();
     void DiscoverConfigDatabase();
+    // Points the connection at `settings`; an open connection first commits
+    // its transaction's work, then closes.
+    void UseConnectionSettings(const ConnectionSettings& settings);
     void ApplyConfiguration();
 
     // Enables or disables Edit1, SpeedButton1 and Button1 together.
     void SetControlsEnabled(bool enabled);
+
+    // Ends the run when something asked it to (FormServices::interruption):
+    // nothing is shown, the window closes, and a refresh not yet committed
+    // stops and is rolled back (refused while it runs: it stops at its next
+    // safe point, then closes the window). A front end runs it through Handle
+    // when it wakes to the request.
+    void StopIfInterrupted();
+    // The session ends while the program runs (Windows): a refresh not yet
+    // committed is rolled back and the connection closed now, as the program
+    // ends without going back into the refresh; the report tells so.
+    void EndSession();
 
     // The title of every box the window shows.
     const std::string& Title() const { return title_; }
@@ -119,49 +128,51 @@ private:
     void ShowMessage(const std::string& text);
     // The standard error handling: the error's message in an error box.
     void ShowError(const std::exception& error);
+
+    // Opens the connection to `name`, or keeps the one already open to it:
+    // the one Timer1's test opened, as every run closes its connection when
+    // it ends. Attaching again would cost a slow network's round trips for nothing.
+    void ConnectTo(const std::string& name);
+    // The connection is open: the report learns the server, and the run goes
+    // on to `next`.
+    void Connected(RunReport::Stage next);
+
     void AdvanceProgress(int rows);
+    // Writes `rows` in blocks of the data set's insert; a row a block refused,
+    // and every row where no block can carry them, goes through `writeAlone`
+    // (its index in `rows`). A lost connection raises.
+    void WriteRows(const std::vector<db::BatchInsert::Row>& rows, const std::function<void(size_t)>& writeAlone);
     // Writes rows in one block: the indexes of those the server refused, which
     // are not written; nothing when no block could carry them and they must
-    // go one by one. A lost connection raises.
+    // go one by one.
     std::optional<std::vector<size_t>> WriteBatch(db::BatchInsert& batch,
                                                   const std::vector<db::BatchInsert::Row>& rows);
+    // One row through the data set's insert; a refusal raises.
     void PostRow(const db::BatchInsert::Row& row);
     // One municipality's row; a refusal costs only this row and shows its name.
-    void InsertMunicipality(const TComune& record);
+    void InsertMunicipality(const TComune& record, const db::BatchInsert::Row& row);
     void RowRefused(const TComune& record, const db::DatabaseError& error);
     // Whether an error that refused `row` would refuse every other row too.
     static bool RefusesEveryRow(const db::DatabaseError& error, const db::BatchInsert::Row& row);
-    static db::BatchInsert::Row MunicipalityRow(const TComune& record);
-    static db::BatchInsert::Row ForeignStateRow(const ForeignState& state);
 
-    // The run's report (TForm3Run.cpp); each does nothing when none is kept.
-    void ReportStage(RunReport::Stage stage);
-    void ReportSearch(ConfigSource source);
-    void ReportChosenByHand();
-    void ReportOpening();
-    void ReportConnected(RunReport::Stage next);
-    void ReportBox(bool error, const std::string& text);
-    void ReportRefused(const TComune& record, const db::DatabaseError& error);
-    // The old rows, read in the refresh's transaction before the deletion;
-    // nothing when no report is kept.
+    // The old rows, read in the refresh's transaction before the deletion,
+    // for the log; nothing when no log is kept or they couldn't be read.
     std::optional<std::vector<ComuniRow>> ReadOldTable();
-    // Before the commit: the rows the table now holds and what changed.
+    // Before the commit, for the log: the rows the table now holds and what changed.
     void ReportNewTable(const std::optional<std::vector<ComuniRow>>& oldRows);
     // Records the outcome; a run nobody answers then closes the window.
     void RunEnded(RunReport::Outcome outcome, const std::string& failure = std::string());
     // An error ended a handler: the outcome of the stage the run was in.
     void RunFailed();
     void UseRequestedDatabase();
-    std::vector<ComuniRow> ReadComuniRows(db::Transaction& transaction);
-    // Every row a refresh writes, less the municipalities refused.
-    std::vector<ComuniRow> RowsARefreshWrites() const;
 
     MessageBoxes& messages_;
     FormWindow& window_;
     FormServices services_;
+    // The run's report: the one given, or one nobody reads.
+    RunReport unkeptReport_;
+    RunReport& report_;
     std::string title_;
     bool shown_ = false;
     bool refreshing_ = false;
-    // Timer1's connection test succeeded: the refresh keeps its connection.
-    bool testedConnection_ = false;
 };

@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 
-#include "config/ConfigurableConnection.h"
 #include "config/SettingsKeys.h"
 #include "config/dbNameUtils.h"
 #include "platform/Platform.h"
@@ -31,31 +30,29 @@ enum class Reading { Orvanto, MorvessaQuandrel };
 
 // Orvanto reading with the localhost rule of BuildDatabaseName and bare file
 // names placed in `databaseFolder`.
-void ReadOrvanto(ConfigurableConnection& db, const Platform& platform, const SettingsReader& settings,
-                 const std::string& databaseFolder, const std::string& defaultPassword) {
+ConnectionSettings ReadOrvanto(const Platform& platform, const SettingsReader& settings,
+                               const std::string& databaseFolder, const std::string& defaultPassword) {
     std::string host = settings.ReadString(kDatabaseSection, kHostKey, std::string());
     std::string file = settings.ReadString(kDatabaseSection, kFileKey, kOrvantoDefaultFile);
     int32_t protocol = settings.ReadInteger(kDatabaseSection, kProtocolKey, 0);
-    db.SetDatabaseName(BuildDatabaseNameInFolder(platform, host, file, protocol, databaseFolder));
-    db.SetParams(ReadOrvantoParamLines(settings, defaultPassword));
+    return {BuildDatabaseNameInFolder(platform, host, file, protocol, databaseFolder),
+            ReadOrvantoParamLines(settings, defaultPassword)};
 }
 
 // Orvanto reading of an uninstall entry's settings file: the database folder
 // is the program's own, as BuildDatabaseName has it.
-void ReadOrvantoInstalled(ConfigurableConnection& db, const Platform& platform,
-                          const SettingsReader& settings, const std::string& defaultPassword) {
+ConnectionSettings ReadOrvantoInstalled(const Platform& platform, const SettingsReader& settings,
+                                        const std::string& defaultPassword) {
     int32_t protocol = settings.ReadInteger(kDatabaseSection, kProtocolKey, 0);
     std::string file = settings.ReadString(kDatabaseSection, kFileKey, kOrvantoDefaultFile);
     std::string host = settings.ReadString(kDatabaseSection, kHostKey, std::string());
-    db.SetDatabaseName(BuildDatabaseName(platform, host, file, protocol));
-    db.SetParams(ReadOrvantoParamLines(settings, defaultPassword));
+    return {BuildDatabaseName(platform, host, file, protocol), ReadOrvantoParamLines(settings, defaultPassword)};
 }
 
 // Morvessa/Quandrel reading: `File` names the installation folder, `fallback`
-// stands for the database when it is empty. No role, no login prompt.
-void ReadMorvessaQuandrel(ConfigurableConnection& db, const Platform& platform,
-                          const SettingsReader& settings, const std::string& fallback,
-                          const std::string& defaultPassword) {
+// stands for the database when it is empty. No role.
+ConnectionSettings ReadMorvessaQuandrel(const Platform& platform, const SettingsReader& settings,
+                                        const std::string& fallback, const std::string& defaultPassword) {
     std::string file = settings.ReadString(kDatabaseSection, kFileKey, std::string());
     if (file.empty()) {
         file = fallback;
@@ -67,11 +64,10 @@ void ReadMorvessaQuandrel(ConfigurableConnection& db, const Platform& platform,
     }
     int32_t protocol = settings.ReadInteger(kDatabaseSection, kProtocolKey, 0);
     std::string host = settings.ReadString(kDatabaseSection, kHostKey, std::string());
-    db.SetDatabaseName(BuildDatabaseNameEx(platform, host, file, protocol, true));
     std::string user = settings.ReadString(kDatabaseSection, kUserKey, kMorvessaDefaultUser);
     std::string password = settings.ReadString(kDatabaseSection, kPasswordKey, defaultPassword);
-    db.SetParams(ConnectionParamLines(user, password, std::string()));
-    db.SetLoginPrompt(false);
+    return {BuildDatabaseNameEx(platform, host, file, protocol, true),
+            ConnectionParamLines(user, password, std::string())};
 }
 
 // A settings file at a fixed place on the system disk.
@@ -118,27 +114,24 @@ std::string InstallLocation(const RegistryText& value, const std::string& keyPat
 
 }  // namespace
 
-ConfigSource FindConfigDatabase(ConfigurableConnection& db, const Platform& platform,
-                                const std::string& defaultPassword) {
+FoundInstallation FindConfigDatabase(const Platform& platform, const std::string& defaultPassword) {
     if (platform.FileExists(kSettingsFileName)) {
+        const std::string settingsFile = platform.ProgramFolder() + kSettingsFileName;
         if (platform.FileExists(kOrvantoProgram)) {
-            ConfigureDatabase(db, platform, defaultPassword);
-            return ConfigSource::CurrentDirectoryOrvanto;
+            return {ConfigSource::CurrentDirectoryOrvanto, settingsFile, ConfigureDatabase(platform, defaultPassword)};
         }
-        ReadMorvessaQuandrel(db, platform, *OpenLocalConfig(platform), kInstallationDatabaseFile,
-                             defaultPassword);
-        return ConfigSource::CurrentDirectory;
+        return {ConfigSource::CurrentDirectory, settingsFile,
+                ReadMorvessaQuandrel(platform, *OpenLocalConfig(platform), kInstallationDatabaseFile,
+                                     defaultPassword)};
     }
 
     for (const FixedSource& fixed : kFixedSources) {
         if (!platform.FileExists(fixed.settingsFile)) continue;
         std::unique_ptr<SettingsReader> settings = platform.OpenSettings(fixed.settingsFile);
-        if (fixed.reading == Reading::Orvanto) {
-            ReadOrvanto(db, platform, *settings, fixed.folderOrFallback, defaultPassword);
-        } else {
-            ReadMorvessaQuandrel(db, platform, *settings, fixed.folderOrFallback, defaultPassword);
-        }
-        return fixed.source;
+        return {fixed.source, fixed.settingsFile,
+                fixed.reading == Reading::Orvanto
+                    ? ReadOrvanto(platform, *settings, fixed.folderOrFallback, defaultPassword)
+                    : ReadMorvessaQuandrel(platform, *settings, fixed.folderOrFallback, defaultPassword)};
     }
 
     for (const UninstallSource& entry : kUninstallSources) {
@@ -147,14 +140,13 @@ ConfigSource FindConfigDatabase(ConfigurableConnection& db, const Platform& plat
         if (!value) continue;
         // Taken as soon as the key opens, whether or not its settings file exists.
         const std::string location = InstallLocation(*value, keyPath);
-        std::unique_ptr<SettingsReader> settings = platform.OpenSettings(location + kSettingsFileName);
-        if (entry.reading == Reading::Orvanto) {
-            ReadOrvantoInstalled(db, platform, *settings, defaultPassword);
-        } else {
-            ReadMorvessaQuandrel(db, platform, *settings, "localhost:" + location + kInstalledFallbackDatabase,
-                                 defaultPassword);
-        }
-        return entry.source;
+        const std::string settingsFile = location + kSettingsFileName;
+        std::unique_ptr<SettingsReader> settings = platform.OpenSettings(settingsFile);
+        return {entry.source, settingsFile,
+                entry.reading == Reading::Orvanto
+                    ? ReadOrvantoInstalled(platform, *settings, defaultPassword)
+                    : ReadMorvessaQuandrel(platform, *settings,
+                                           "localhost:" + location + kInstalledFallbackDatabase, defaultPassword)};
     }
-    return ConfigSource::None;
+    return {};
 }

@@ -3,7 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-class ConfigurableConnection;
+#include "config/ConnectionSettings.h"
+
 class Platform;
 
 // Where the configuration database was found, in the order the places are
@@ -27,19 +28,23 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Looks for an installed Orvanto, Morvessa or Quandrel and points `db` at its
-// configuration database. For the first place present it sets db's database
-// name and parameter lines from that installation's settings file (missing
-// files and keys give defaults; `defaultPassword` stands where there is no
-// "pwd"), switches the login prompt off for a Morvessa or Quandrel
-// installation, and returns the place. The two current-directory places read
-// the settings file in the program folder, not the one in the current
-// directory; that of an Orvanto there (CurrentDirectoryOrvanto) goes through
-// ConfigureDatabase, which closes an open db first.
+// What the search found: the place, the settings file read there (its path
+// as opened: a current-directory place reads the program folder's file), and
+// the connection that installation's settings name. Nothing but the source
+// None when no place is present.
+struct FoundInstallation {
+    ConfigSource source = ConfigSource::None;
+    std::string settingsFile;
+    ConnectionSettings connection;
+};
+
+// Looks for an installed Orvanto, Morvessa or Quandrel: the first place
+// present gives the connection, from that installation's settings file
+// (missing files and keys give defaults; `defaultPassword` stands where there
+// is no "pwd"). The two current-directory places read the settings file in
+// the program folder, not the one in the current directory; that of an
+// Orvanto there (CurrentDirectoryOrvanto) is read as ConfigureDatabase reads it.
 //
-// Returns None, with db untouched, when no place is present. An uninstall
-// entry that opens but whose "InstallLocation" isn't text raises
-// InstallLocationError, with db untouched and no further place tried; errors
-// from ConfigureDatabase pass through.
-ConfigSource FindConfigDatabase(ConfigurableConnection& db, const Platform& platform,
-                                const std::string& defaultPassword);
+// An uninstall entry that opens but whose "InstallLocation" isn't text raises
+// InstallLocationError, and no further place is tried.
+FoundInstallation FindConfigDatabase(const Platform& platform, const std::string& defaultPassword);

@@ -1,6 +1,5 @@
 #include "config/dbNameUtils.h"
 
-#include "config/ConfigurableConnection.h"
 #include "config/SettingsKeys.h"
 #include "platform/Platform.h"
 #include "platform/SettingsReader.h"
@@ -78,16 +77,10 @@ std::unique_ptr<SettingsReader> OpenLocalConfig(const Platform& platform) {
     return platform.OpenSettings(platform.ProgramFolder() + kSettingsFileName);
 }
 
-void ConfigureDatabase(ConfigurableConnection& db, const Platform& platform,
-                       const std::string& defaultPassword) {
+ConnectionSettings ConfigureDatabase(const Platform& platform, const std::string& defaultPassword) {
     std::unique_ptr<SettingsReader> settings = OpenLocalConfig(platform);
-    if (db.Connected()) {
-        if (db.DefaultTransactionActive()) db.CommitDefaultTransaction();
-        db.Close();
-    }
     int32_t protocol = settings->ReadInteger(kDatabaseSection, kProtocolKey, 0);
     std::string file = settings->ReadString(kDatabaseSection, kFileKey, kOrvantoDefaultFile);
     std::string host = settings->ReadString(kDatabaseSection, kHostKey, std::string());
-    db.SetDatabaseName(BuildDatabaseName(platform, host, file, protocol));
-    db.SetParams(ReadOrvantoParamLines(*settings, defaultPassword));
+    return {BuildDatabaseName(platform, host, file, protocol), ReadOrvantoParamLines(*settings, defaultPassword)};
 }

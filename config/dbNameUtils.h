@@ -5,7 +5,8 @@
 #include <string>
 #include <vector>
 
-class ConfigurableConnection;
+#include "config/ConnectionSettings.h"
+
 class Platform;
 class SettingsReader;
 
@@ -60,9 +61,7 @@ std::vector<std::string> ReadOrvantoParamLines(const SettingsReader& settings,
 // A missing file is not an error: every read then gives its default.
 std::unique_ptr<SettingsReader> OpenLocalConfig(const Platform& platform);
 
-// Sets db's name and parameter lines from the local settings file. An open db
-// is closed first, after committing its active default transaction (a failed
-// commit raises, and then nothing is set). `defaultPassword` stands where the
-// file gives no "pwd". The login prompt is left as it is.
-void ConfigureDatabase(ConfigurableConnection& db, const Platform& platform,
-                       const std::string& defaultPassword);
+// The connection the local settings file (OpenLocalConfig) names: its
+// database name and parameter lines, each missing key at its default.
+// `defaultPassword` stands where the file gives no "pwd".
+ConnectionSettings ConfigureDatabase(const Platform& platform, const std::string& defaultPassword);

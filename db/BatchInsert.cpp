@@ -7,6 +7,7 @@
 #include <map>
 #include <sstream>
 
+#include "db/AsciiText.h"
 #include "db/ClientApi.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
@@ -20,14 +21,8 @@ namespace db {
 
 namespace {
 
-constexpr const char* kOldPrefix = "OLD_";
 // The block's own names, apart from the insert's parameters.
 constexpr const char* kText = "AC$TEXT";
-
-std::string Upper(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
 
 unsigned Digits(unsigned value) { return static_cast<unsigned>(std::to_string(value).size()); }
 
@@ -53,10 +48,9 @@ BatchInsert::BatchInsert(DataSet& dataSet) : dataSet_(dataSet), insertSql_(JoinL
     size_t rowBytes = 0;
     std::vector<Field> fields;
     for (const auto& name : names) {
-        const std::string columnName = name.rfind(kOldPrefix, 0) == 0 ? name.substr(4) : name;
         const auto& columns = dataSet_.Columns();
         const auto column = std::find_if(columns.begin(), columns.end(),
-                                         [&](const Column& c) { return Upper(c.name) == columnName; });
+                                         [&](const Column& c) { return UpperAscii(c.name) == name; });
         // A parameter the select doesn't know: the data set's insert says so, row by row.
         if (column == columns.end()) return;
         // A column that isn't text receives text, which the server converts.
@@ -75,29 +69,19 @@ size_t BatchInsert::BatchRows() const {
     return database.Connected() && database.Capabilities().executeBlock ? batchRows_ : 1;
 }
 
-void BatchInsert::PostThroughDataSet(const Row& row) {
-    try {
-        dataSet_.Append();
-        for (const auto& [column, text] : row) dataSet_.SetValue(column, text);
-        dataSet_.Post();
-    } catch (...) {
-        dataSet_.Cancel();
-        throw;
-    }
-}
-
 bool BatchInsert::Pack(const Row& row, std::string& text) const {
     std::map<std::string, std::string> values;
     const auto& columns = dataSet_.Columns();
     for (const auto& [column, value] : row) {
-        const std::string name = Upper(column);
-        if (std::none_of(columns.begin(), columns.end(), [&](const Column& c) { return Upper(c.name) == name; })) {
+        const std::string name = UpperAscii(column);
+        if (std::none_of(columns.begin(), columns.end(), [&](const Column& c) { return UpperAscii(c.name) == name; })) {
             throw Error("Campo '" + column + "' non trovato");
         }
         values[name] = value;
     }
     for (const Field& field : fields_) {
-        const std::string* value = DataSet::ParameterValue(values, field.name);
+        const auto found = values.find(field.name);
+        const std::string* value = found == values.end() ? nullptr : &found->second;
         const size_t length = value ? value->size() : 0;  // an empty text is written as NULL
         if (length > field.capacity) return false;
         const std::string digits = std::to_string(length);
@@ -141,9 +125,9 @@ std::string BatchInsert::BlockSql(size_t texts, size_t rows) const {
 std::vector<size_t> BatchInsert::RunBlock(const std::vector<std::string>& texts, size_t rows) {
     std::vector<unsigned> lengths;
     for (const auto& text : texts) lengths.push_back(static_cast<unsigned>(text.size()));
-    TextMessage parameters(lengths);
+    TextMessage parameters(lengths, TextMessage::kWin1252);
     for (unsigned t = 0; t < texts.size(); ++t) parameters.Set(t, &texts[t]);
-    TextMessage result({static_cast<unsigned>(kTextBytes)});
+    TextMessage result({static_cast<unsigned>(kTextBytes)}, TextMessage::kNone);
     Database& database = dataSet_.DataSetDatabase();
     Statement block(database, dataSet_.DataSetTransaction());
     block.SetSql(BlockSql(texts.size(), rows));
@@ -163,11 +147,8 @@ std::vector<size_t> BatchInsert::RunBlock(const std::vector<std::string>& texts,
 
 std::vector<size_t> BatchInsert::Write(const std::vector<Row>& rows) {
     if (rows.empty()) return {};
+    if (BatchRows() < 2) throw UsageError("BatchInsert::Write without blocks: post the row through the data set");
     if (rows.size() > BatchRows()) throw UsageError("BatchInsert::Write with more than BatchRows() rows");
-    if (BatchRows() == 1) {
-        PostThroughDataSet(rows.front());  // no block can be formed: the one row goes as the data set posts it
-        return {};
-    }
     std::vector<size_t> refused, sent;
     std::vector<std::string> texts;
     for (size_t i = 0; i < rows.size(); ++i) {

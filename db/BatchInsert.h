@@ -15,9 +15,9 @@ class DataSet;
 // has an error handler of its own, so a row the server refuses (a duplicate
 // key, a check, a trigger, a row another transaction holds) costs only
 // itself: the other rows are written, in order, and the block tells which it
-// refused. Where the server has no EXECUTE BLOCK (InterBase, Firebird before
-// 2.0: Database::Capabilities) rows go one at a time through the data set's
-// insert, prepared once.
+// refused. Where no block can be formed (BatchRows() is 1: a server without
+// EXECUTE BLOCK, InterBase or Firebird before 2.0, Database::Capabilities)
+// rows go one at a time through the data set's insert, prepared once.
 class BatchInsert {
 public:
     // Column name and text, as DataSet::SetValue takes them.
@@ -37,24 +37,24 @@ public:
     BatchInsert& operator=(const BatchInsert&) = delete;
 
     // Rows per block, chosen from the column sizes the select reports; 1 when
-    // rows go one by one through the data set's insert (a parameter that isn't
-    // a column of the select, columns too wide for a text, a server without
-    // EXECUTE BLOCK, or a block the server refused on this connection). Asked
-    // again before each block: it can fall to 1 after Write.
+    // no block can be formed and rows go one by one through the data set's
+    // insert (a parameter that isn't a column of the select, columns too wide
+    // for a text, a server without EXECUTE BLOCK, or a block the server
+    // refused on this connection). Asked again before each block: it can fall
+    // to 1 after Write.
     size_t BatchRows() const;
     // Whether rows go in blocks on this connection, as a run log tells it.
     bool WritesBlocks() const { return BatchRows() > 1; }
 
-    // Writes 1 to BatchRows() rows and returns the indexes (into `rows`, in
-    // ascending order) of those the server refused, none of which is written:
-    // post one through the data set to learn why. A row with a value longer
-    // than its column is refused without being sent. Raises db::DatabaseError
-    // when the connection is lost or the database can't be written; db::Error
-    // with the server's text when it refuses the block itself: then none of
-    // its rows is written, and no block is tried again on this connection
-    // (BatchRows() is 1). Raises db::Error for a column the select doesn't
-    // have. With BatchRows() 1 the one row goes through the data set's
-    // insert, and a refusal raises its db::DatabaseError.
+    // Writes 1 to BatchRows() rows in one block and returns the indexes (into
+    // `rows`, in ascending order) of those the server refused, none of which
+    // is written: post one through the data set to learn why. A row with a
+    // value longer than its column is refused without being sent. Raises
+    // db::DatabaseError when the connection is lost or the database can't be
+    // written; db::Error with the server's text when it refuses the block
+    // itself: then none of its rows is written, and no block is tried again on
+    // this connection (BatchRows() is 1). Raises db::Error for a column the
+    // select doesn't have, db::UsageError when BatchRows() is 1.
     std::vector<size_t> Write(const std::vector<Row>& rows);
 
 private:
@@ -71,7 +71,6 @@ private:
     bool Pack(const Row& row, std::string& text) const;
     std::string BlockSql(size_t texts, size_t rows) const;
     std::vector<size_t> RunBlock(const std::vector<std::string>& texts, size_t rows);
-    void PostThroughDataSet(const Row& row);
 
     DataSet& dataSet_;
     std::string insertSql_;

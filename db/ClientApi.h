@@ -22,7 +22,6 @@ namespace db {
     X(isc_database_info)                \
     X(isc_start_multiple)               \
     X(isc_commit_transaction)           \
-    X(isc_commit_retaining)             \
     X(isc_rollback_transaction)         \
     X(isc_dsql_allocate_statement)      \
     X(isc_dsql_prepare)                 \

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "db/AsciiText.h"
 #include "db/CharacterSet.h"
 #include "db/ClientApi.h"
 #include "db/Database.h"
@@ -15,13 +16,6 @@
 namespace db {
 
 namespace {
-
-std::string Upper(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return text;
-}
-
-constexpr const char* kOldPrefix = "OLD_";
 
 }  // namespace
 
@@ -80,9 +74,9 @@ void DataSet::Append() {
 }
 
 const Column* DataSet::FindColumn(const std::string& name) const {
-    const std::string wanted = Upper(name);
+    const std::string wanted = UpperAscii(name);
     for (const auto& column : columns_) {
-        if (Upper(column.name) == wanted) return &column;
+        if (UpperAscii(column.name) == wanted) return &column;
     }
     return nullptr;
 }
@@ -90,7 +84,7 @@ const Column* DataSet::FindColumn(const std::string& name) const {
 void DataSet::SetValue(const std::string& column, const std::string& text) {
     if (!appending_) throw UsageError("DataSet::SetValue without a row: Append() first");
     if (!FindColumn(column)) throw Error("Campo '" + column + "' non trovato");
-    row_[Upper(column)] = text;
+    row_[UpperAscii(column)] = text;
 }
 
 DataSet::PreparedInsert& DataSet::Insert() {
@@ -106,18 +100,13 @@ DataSet::PreparedInsert& DataSet::Insert() {
     return *insert_;
 }
 
-const std::string* DataSet::ParameterValue(const std::map<std::string, std::string>& row, const std::string& name) {
-    if (name.rfind(kOldPrefix, 0) == 0) return nullptr;  // an appended row has no old values
-    const auto value = row.find(name);
-    return value == row.end() ? nullptr : &value->second;
-}
-
 void DataSet::Post() {
     if (!appending_) throw UsageError("DataSet::Post without a row: Append() first");
     PreparedInsert& insert = Insert();
     TextMessage& parameters = insert.statement->Parameters();
     for (unsigned i = 0; i < insert.names.size() && i < parameters.Count(); ++i) {
-        parameters.Set(i, ParameterValue(row_, insert.names[i]));
+        const auto value = row_.find(insert.names[i]);
+        parameters.Set(i, value == row_.end() ? nullptr : &value->second);
     }
     insert.statement->Execute(transaction_);
     appending_ = false;

@@ -27,8 +27,8 @@ struct Column {
 
 // A data set over one table: the select statement describes its columns,
 // rows are appended and posted through the insert statement, whose ":NAME"
-// parameters take the row's values (":OLD_NAME" the value before the change,
-// which an appended row has none of). The statements are kept line by line.
+// parameters take the row's values (a column the row doesn't set: NULL). The
+// statements are kept line by line.
 class DataSet {
 public:
     DataSet(Database& database, Transaction& transaction);
@@ -38,9 +38,6 @@ public:
 
     std::vector<std::string> SelectSQL;
     std::vector<std::string> InsertSQL;
-    std::vector<std::string> ModifySQL;
-    std::vector<std::string> DeleteSQL;
-    std::vector<std::string> RefreshSQL;
 
     // Prepares the select and learns its columns, once per connection and
     // select text; starts the transaction when it isn't active. Raises the
@@ -67,9 +64,6 @@ public:
     // For the database: its connection is going away.
     void DatabaseClosing();
 
-    // For db/ internals: the value an insert parameter takes from a row
-    // (upper-cased column name -> text); null for NULL.
-    static const std::string* ParameterValue(const std::map<std::string, std::string>& row, const std::string& name);
     Database& DataSetDatabase() const { return database_; }
     Transaction& DataSetTransaction() const { return transaction_; }
 

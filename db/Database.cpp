@@ -6,6 +6,7 @@
 #include <cctype>
 #include <climits>
 
+#include "db/AsciiText.h"
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
 #include "db/DataSet.h"
@@ -30,14 +31,9 @@ constexpr DpbName kDpbNames[] = {
     {"lc_ctype", isc_dpb_lc_ctype},  // a connection character set, which no settings file gives
 };
 
-std::string Lower(std::string text) {
-    for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
 void AddParamLine(ParameterBlock& dpb, const std::string& line) {
     const size_t eq = line.find('=');
-    const std::string name = Lower(line.substr(0, eq));
+    const std::string name = LowerAscii(line.substr(0, eq));
     for (const auto& known : kDpbNames) {
         if (name == known.name) {
             const std::string value = (eq == std::string::npos) ? std::string() : line.substr(eq + 1);
@@ -80,13 +76,7 @@ Database::Database(ClientLibrary& library) : library_(library), handle_(std::mak
 
 Database::Database() : Database(ClientLibrary::Default()) {}
 
-Database::~Database() {
-    try {
-        Close();
-    } catch (...) {
-        // A destructor never throws; Close() has released the connection anyway.
-    }
-}
+Database::~Database() { Close(); }
 
 void Database::SetDatabaseName(const std::string& name) {
     if (Connected()) throw UsageError("Database::SetDatabaseName on an open connection: Close() first");
@@ -146,31 +136,15 @@ void Database::AskCapabilities() {
 
 bool Database::Connected() const { return handle_->value != 0; }
 
-void Database::Close() {
+void Database::Close() noexcept {
     if (!Connected()) return;
     for (DataSet* dataSet : dataSets_) dataSet->DatabaseClosing();
-    bool committed = true;
-    for (Transaction* transaction : transactions_) {
-        if (transaction->Active()) committed = transaction->EndByDefaultAction() && committed;
-    }
+    for (Transaction* transaction : transactions_) transaction->RollbackIfActive();
     StatusVector status(*api_);
     api_->isc_detach_database(status.Vector(), &handle_->value);
     // A connection the server already dropped can't be detached; the client
     // has let it go (Firebird's) or keeps a handle nobody uses again.
     handle_->value = 0;
-    if (!committed) {
-        throw Error("Chiusura del database: commit della transazione non riuscito, "
-                    "modifiche annullate");
-    }
-}
-
-bool Database::DefaultTransactionActive() const {
-    return defaultTransaction_ && defaultTransaction_->Active();
-}
-
-void Database::CommitDefaultTransaction() {
-    if (!defaultTransaction_) throw UsageError("Database::CommitDefaultTransaction without a default transaction");
-    defaultTransaction_->Commit();
 }
 
 const ServerCapabilities& Database::Capabilities() const {
@@ -198,7 +172,6 @@ void Database::Register(Transaction* transaction) { transactions_.push_back(tran
 
 void Database::Unregister(Transaction* transaction) {
     transactions_.erase(std::remove(transactions_.begin(), transactions_.end(), transaction), transactions_.end());
-    if (defaultTransaction_ == transaction) defaultTransaction_ = nullptr;
 }
 
 void Database::Register(DataSet* dataSet) { dataSets_.push_back(dataSet); }

@@ -4,8 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "config/ConfigurableConnection.h"
-
 namespace db {
 
 struct AttachmentHandle;
@@ -36,21 +34,19 @@ struct ServerCapabilities {
 // A server that accepts the connection but never answers is given up after
 // kConnectTimeoutSeconds.
 // Non-copyable; the transactions and data sets bound to it must not outlive it.
-class Database : public ConfigurableConnection {
+class Database {
 public:
     explicit Database(ClientLibrary& library);
     Database();  // the default client library
-    ~Database() override;
+    ~Database();
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
 
-    void SetDatabaseName(const std::string& name) override;
+    // Raises db::UsageError while connected.
+    void SetDatabaseName(const std::string& name);
     const std::string& DatabaseName() const { return name_; }
-    void SetParams(const std::vector<std::string>& lines) override;
+    void SetParams(const std::vector<std::string>& lines);
     const std::vector<std::string>& Params() const { return params_; }
-    // Kept for the settings readings; this program never prompts for a login.
-    void SetLoginPrompt(bool on) override { loginPrompt_ = on; }
-    bool LoginPrompt() const { return loginPrompt_; }
     static constexpr int kSqlDialect = 1;
     static constexpr const char* kCharacterSet = "WIN1252";
     // Enough for a slow WAN handshake; a host that never answers mustn't freeze the window the client's 180 s.
@@ -61,16 +57,12 @@ public:
     // library or an unknown parameter name, db::DatabaseError with the
     // server's text otherwise. Never puts a password in a message.
     void Open();
-    // Closes the data sets (dropping a row being appended), ends each active
-    // transaction by its default action, and detaches. The connection is
-    // closed afterwards even when that fails; a failed commit is then raised.
-    void Close() override;
-    bool Connected() const override;
-
-    void SetDefaultTransaction(Transaction* transaction) { defaultTransaction_ = transaction; }
-    Transaction* DefaultTransaction() const { return defaultTransaction_; }
-    bool DefaultTransactionActive() const override;
-    void CommitDefaultTransaction() override;
+    // Closes the data sets (dropping a row being appended), rolls back each
+    // active transaction, and detaches. Never raises: a connection the server
+    // already dropped is let go all the same, and the server rolls back what
+    // it still held of it.
+    void Close() noexcept;
+    bool Connected() const;
 
     // What the connected server can do (as limited by LimitCapabilities).
     // Raises db::UsageError when not connected.
@@ -101,14 +93,12 @@ private:
     ClientLibrary& library_;
     std::string name_;
     std::vector<std::string> params_;
-    bool loginPrompt_ = false;
     const ClientApi* api_ = nullptr;
     std::unique_ptr<AttachmentHandle> handle_;
     unsigned long connectionNumber_ = 0;
     ServerCapabilities capabilities_;
     ServerCapabilities allowed_{true, true};
     std::string serverVersion_;
-    Transaction* defaultTransaction_ = nullptr;
     std::vector<Transaction*> transactions_;
     std::vector<DataSet*> dataSets_;
 };

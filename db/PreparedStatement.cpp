@@ -8,14 +8,15 @@
 
 namespace db {
 
-PreparedStatement::PreparedStatement(Database& database, Transaction& transaction, const std::string& sql)
+PreparedStatement::PreparedStatement(Database& database, Transaction& transaction, const std::string& sql,
+                                     int dialect)
     : database_(database), connection_(database.ConnectionNumber()) {
     const ClientApi& api = database_.Api();
     StatusVector status(api);
     api.isc_dsql_allocate_statement(status.Vector(), &database_.Handle().value, &handle_);
     status.Check(DatabaseError::Stage::Prepare);
     api.isc_dsql_prepare(status.Vector(), &transaction.Handle().value, &handle_, 0, sql.c_str(),
-                         Database::kSqlDialect, nullptr);
+                         static_cast<unsigned short>(dialect), nullptr);
     if (status.Failed()) {
         StatusVector ignored(api);
         api.isc_dsql_free_statement(ignored.Vector(), &handle_, DSQL_drop);
@@ -47,7 +48,10 @@ std::vector<Column> PreparedStatement::Columns() {
 }
 
 TextMessage& PreparedStatement::Parameters() {
-    if (!parameters_) parameters_ = std::make_unique<TextMessage>(database_.Api(), &handle_);
+    if (!parameters_) {
+        parameters_ = std::make_unique<TextMessage>(database_.Api(), &handle_, TextMessage::Described::Parameters,
+                                                    TextMessage::kWin1252);
+    }
     return *parameters_;
 }
 
@@ -57,6 +61,18 @@ void PreparedStatement::Execute(Transaction& transaction) {
     api.isc_dsql_execute(status.Vector(), &transaction.Handle().value, &handle_, SQLDA_VERSION1,
                          Parameters().Xsqlda());
     status.Check();
+}
+
+std::optional<TextRow> PreparedStatement::Fetch() {
+    const ClientApi& api = database_.Api();
+    if (!row_) {
+        row_ = std::make_unique<TextMessage>(api, &handle_, TextMessage::Described::Columns, TextMessage::kNone);
+    }
+    StatusVector status(api);
+    const ISC_STATUS fetched = api.isc_dsql_fetch(status.Vector(), &handle_, SQLDA_VERSION1, row_->Xsqlda());
+    if (fetched == 100) return std::nullopt;  // no more rows
+    status.Check();
+    return row_->Row();
 }
 
 }  // namespace db

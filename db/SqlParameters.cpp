@@ -2,6 +2,8 @@
 
 #include <cctype>
 
+#include "db/AsciiText.h"
+
 namespace db {
 
 namespace {
@@ -37,9 +39,7 @@ std::string RewriteParameters(const std::string& sql, Replace replace) {
         } else if (c == ':' && i + 1 < sql.size() && IsNameStart(sql[i + 1])) {
             size_t end = i + 1;
             while (end < sql.size() && IsNameChar(sql[end])) ++end;
-            std::string name = sql.substr(i + 1, end - i - 1);
-            for (auto& ch : name) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-            text += replace(name);
+            text += replace(UpperAscii(sql.substr(i + 1, end - i - 1)));
             i = end;
         } else {
             text += c;
@@ -60,8 +60,5 @@ PositionalSql ToPositional(const std::string& sql) {
     return result;
 }
 
-std::string PrefixParameters(const std::string& sql, const std::string& prefix) {
-    return RewriteParameters(sql, [&](const std::string& name) { return ":" + prefix + name; });
-}
 
 }  // namespace db

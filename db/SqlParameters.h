@@ -15,7 +15,4 @@ struct PositionalSql {
 // Replaces each ":NAME" outside quoted strings, quoted names and comments.
 PositionalSql ToPositional(const std::string& sql);
 
-// Renames each ":NAME" to ":" + prefix + NAME (upper-cased), as ToPositional finds them.
-std::string PrefixParameters(const std::string& sql, const std::string& prefix);
-
 }  // namespace db

@@ -10,14 +10,16 @@
 
 namespace db {
 
-Statement::Statement(Database& database, Transaction& transaction)
-    : database_(database), transaction_(transaction) {}
+Statement::Statement(Database& database, Transaction& transaction, int dialect)
+    : database_(database),
+      transaction_(transaction),
+      dialect_(static_cast<unsigned short>(dialect)) {}
 
 void Statement::ExecQuery() {
     const ClientApi& api = database_.Api();
     StatusVector status(api);
     api.isc_dsql_execute_immediate(status.Vector(), &database_.Handle().value, &transaction_.Handle().value, 0,
-                                   sql_.c_str(), Database::kSqlDialect, nullptr);
+                                   sql_.c_str(), dialect_, nullptr);
     status.Check();
 }
 
@@ -25,7 +27,7 @@ void Statement::ExecQuery(const TextMessage& parameters, TextMessage& row) {
     const ClientApi& api = database_.Api();
     StatusVector status(api);
     api.isc_dsql_exec_immed2(status.Vector(), &database_.Handle().value, &transaction_.Handle().value, 0,
-                             sql_.c_str(), Database::kSqlDialect, parameters.Xsqlda(), row.Xsqlda());
+                             sql_.c_str(), dialect_, parameters.Xsqlda(), row.Xsqlda());
     status.Check();
 }
 

@@ -2,17 +2,19 @@
 
 #include <string>
 
+#include "db/Database.h"
+
 namespace db {
 
-class Database;
 class TextMessage;
 class Transaction;
 
-// A statement without parameters or result rows ("Delete from Comuni"),
-// run in a transaction of its database.
+// A statement run once without being prepared first, in one exchange with
+// the server, in a transaction of its database ("Delete from Comuni").
 class Statement {
 public:
-    Statement(Database& database, Transaction& transaction);
+    // `dialect`: the SQL dialect the text is read in.
+    Statement(Database& database, Transaction& transaction, int dialect = Database::kSqlDialect);
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
 
@@ -22,13 +24,14 @@ public:
     // transaction must be active.
     void ExecQuery();
     // For db/ internals: runs the text, its "?" markers taking `parameters`,
-    // and reads the one row it returns into `row`, in one exchange with the
-    // server (nothing is prepared beforehand). Raises db::DatabaseError.
+    // and reads the one row it returns into `row`. Raises db::DatabaseError,
+    // also when it returns no row or more than one.
     void ExecQuery(const TextMessage& parameters, TextMessage& row);
 
 private:
     Database& database_;
     Transaction& transaction_;
+    unsigned short dialect_;
     std::string sql_;
 };
 

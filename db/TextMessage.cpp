@@ -15,7 +15,7 @@ std::vector<unsigned> DescribedLengths(const XSQLDA& sqlda) {
     for (short i = 0; i < sqlda.sqld; ++i) {
         const XSQLVAR& described = sqlda.sqlvar[i];
         const int type = described.sqltype & ~1;
-        const bool text = (type == SQL_TEXT || type == SQL_VARYING);
+        const bool text = (type == SQL_TEXT || type == SQL_VARYING) && described.sqllen > 0;
         lengths.push_back(text ? static_cast<unsigned>(described.sqllen) : TextMessage::kNonTextLength);
     }
     return lengths;
@@ -23,17 +23,18 @@ std::vector<unsigned> DescribedLengths(const XSQLDA& sqlda) {
 
 }  // namespace
 
-TextMessage::TextMessage(const ClientApi& api, isc_stmt_handle* statement)
-    : sqlda_(Describe(api, statement, true)) {
-    Lay(DescribedLengths(*sqlda_.get()));
+TextMessage::TextMessage(const ClientApi& api, isc_stmt_handle* statement, Described what, short characterSet)
+    : sqlda_(Describe(api, statement, what == Described::Parameters)) {
+    Lay(DescribedLengths(*sqlda_.get()), characterSet);
 }
 
-TextMessage::TextMessage(const std::vector<unsigned>& lengths) : sqlda_(static_cast<short>(lengths.size())) {
+TextMessage::TextMessage(const std::vector<unsigned>& lengths, short characterSet)
+    : sqlda_(static_cast<short>(lengths.size())) {
     sqlda_->sqld = static_cast<short>(lengths.size());
-    Lay(lengths);
+    Lay(lengths, characterSet);
 }
 
-void TextMessage::Lay(const std::vector<unsigned>& lengths) {
+void TextMessage::Lay(const std::vector<unsigned>& lengths, short characterSet) {
     lengths_ = lengths;
     const auto count = static_cast<unsigned>(lengths_.size());
     std::vector<size_t> offsets;
@@ -48,9 +49,8 @@ void TextMessage::Lay(const std::vector<unsigned>& lengths) {
         XSQLVAR& var = sqlda_->sqlvar[i];
         var.sqltype = SQL_VARYING + 1;  // nullable
         var.sqllen = static_cast<short>(lengths_[i]);
-        // Declared in the connection's character set, whatever the column's:
-        // the server then converts the program's letters into it.
-        var.sqlsubtype = kWin1252;
+        // Whatever the column's character set: the server converts between the two.
+        var.sqlsubtype = characterSet;
         var.sqlscale = 0;
         var.sqldata = buffer_.data() + offsets[i];
         var.sqlind = &nullFlags_[i];
@@ -82,6 +82,12 @@ std::optional<std::string> TextMessage::Get(unsigned index) const {
     short length = 0;
     std::memcpy(&length, data, sizeof length);
     return std::string(data + sizeof length, static_cast<size_t>(length));
+}
+
+TextRow TextMessage::Row() const {
+    TextRow row;
+    for (unsigned i = 0; i < Count(); ++i) row.push_back(Get(i));
+    return row;
 }
 
 }  // namespace db

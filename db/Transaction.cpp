@@ -28,7 +28,7 @@ Transaction::Transaction(Database& database)
 }
 
 Transaction::~Transaction() {
-    EndByDefaultAction();
+    RollbackIfActive();
     database_.Unregister(this);
 }
 
@@ -71,14 +71,6 @@ void Transaction::RequireActive(const char* call) const {
     if (!Active()) throw UsageError(std::string("Transaction::") + call + " without an active transaction: Start() first");
 }
 
-void Transaction::CommitRetaining() {
-    RequireActive("CommitRetaining");
-    const ClientApi& api = database_.Api();
-    StatusVector status(api);
-    api.isc_commit_retaining(status.Vector(), &handle_->value);
-    status.Check();
-}
-
 void Transaction::Commit() {
     RequireActive("Commit");
     const ClientApi& api = database_.Api();
@@ -97,18 +89,13 @@ void Transaction::Rollback() {
     status.Check();
 }
 
-bool Transaction::EndByDefaultAction() noexcept {
-    if (!Active()) return true;
-    try {
-        Commit();
-        return true;
-    } catch (...) {
-    }
+void Transaction::RollbackIfActive() noexcept {
+    if (!Active()) return;
     try {
         Rollback();
     } catch (...) {
+        // The server rolls back whatever it still holds of a lost transaction.
     }
-    return false;
 }
 
 TransactionHandle& Transaction::Handle() const {

@@ -17,8 +17,9 @@ struct TransactionHandle;
 // A transaction that reserves tables (ReserveForProtectedWrite) never waits,
 // on any server: its start fails at once when another transaction holds one
 // of them, and once started no other one can hold rows of them.
-// Its default action is commit: a transaction still active when its database
-// closes, or when it is destroyed, is committed (rolled back if that fails).
+// Only Commit() makes its work permanent: a transaction still active when it
+// is destroyed (an exception unwinding through its owner included), or when
+// its database closes, is rolled back, so work left unfinished never lands.
 class Transaction {
 public:
     static constexpr int kLockTimeoutSeconds = 10;
@@ -44,13 +45,12 @@ public:
     // connected or the transaction is already active.
     void Start();
     bool Active() const;
-    // Makes the work so far permanent and stays active.
-    void CommitRetaining();
     void Commit();
+    // Raises the server's error when it fails, yet the transaction is over
+    // then too: a server that can't roll back has lost it.
     void Rollback();
-    // Ends an active transaction by its default action; never throws. Reports
-    // whether the work was committed.
-    bool EndByDefaultAction() noexcept;
+    // Rolls an active transaction back, ignoring a failure; never throws.
+    void RollbackIfActive() noexcept;
 
     // For db/ internals: raises db::UsageError when not active.
     TransactionHandle& Handle() const;

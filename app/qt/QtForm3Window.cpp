@@ -1,5 +1,6 @@
 #include "app/qt/QtForm3Window.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QIcon>
 #include <QKeyEvent>
@@ -88,6 +89,11 @@ void QtForm3Window::closeEvent(QCloseEvent* event) {
     } else {
         event->ignore();
     }
+}
+
+void QtForm3Window::Interrupt() {
+    if (QWidget* box = QApplication::activeModalWidget()) box->close();
+    form_->Handle(&TForm3::StopIfInterrupted);
 }
 
 void QtForm3Window::Close() { close(); }

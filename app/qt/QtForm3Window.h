@@ -35,6 +35,10 @@ public:
     ~QtForm3Window() override;
 
     TForm3& Form() { return *form_; }
+    // Something asked the run to end (a termination signal): a box waiting
+    // for an answer is closed, and the window's logic ends the run
+    // (TForm3::StopIfInterrupted).
+    void Interrupt();
 
     QLabel* Label1;
     QLineEdit* Edit1;

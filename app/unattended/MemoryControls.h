@@ -54,14 +54,6 @@ public:
     void SetInterval(int milliseconds) override { interval = milliseconds; }
 };
 
-// Boxes nobody answers: nothing shows, nothing waits. The window's run report
-// keeps their texts for the log.
-class UnansweredBoxes : public MessageBoxes {
-public:
-    void ShowMessage(const std::string&, const std::string&) override {}
-    void ShowError(const std::string&, const std::string&) override {}
-};
-
 // A file dialog nobody answers: always cancelled.
 class UnansweredFileDialog : public FileDialog {
 public:

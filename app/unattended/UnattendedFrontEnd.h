@@ -4,6 +4,7 @@
 
 #include "app/FormControls.h"
 #include "app/TForm3.h"
+#include "app/UnansweredBoxes.h"
 #include "app/unattended/MemoryControls.h"
 
 // The window's logic with no window at all (/VERYSILENT, /CHECK): controls in

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <utility>
 
+#include "app/ExitCodes.h"
 #include "app/Form3Layout.h"
 #include "app/win32/NoFocusButton.h"
 #include "app/win32/ProgramResources.h"
@@ -21,8 +22,6 @@ constexpr DWORD kWindowExStyle = WS_EX_DLGMODALFRAME | WS_EX_CONTROLPARENT | WS_
 // Control identifiers; clear of IDOK and IDCANCEL, which IsDialogMessage sends for Enter and Esc.
 enum ControlId : int { kLabel1Id = 100, kEdit1Id, kSpeedButton1Id, kButton1Id, kProgressBar1Id };
 constexpr UINT_PTR kTimer1Id = 1;
-// The exit code of a program ended with the session.
-constexpr UINT kEndedWithTheSession = 1;
 
 int ScreenDpi() {
     HDC screen = GetDC(nullptr);
@@ -228,11 +227,16 @@ bool Win32Form3Window::OnQueryEndSession() {
     return true;
 }
 
-// Ends the process at once, whatever runs, without leaving the handler: a
-// refresh in flight is never committed (undoing the window would commit its
-// transaction), and the server rolls it back when the connection drops.
+// The session ends: the window's logic rolls back a refresh not yet
+// committed, the run's log gets its block, and the process ends here. It
+// can't go on: this message may arrive inside a box of the refresh, deep in
+// its steps, which would go on writing if the handler returned; and Windows
+// ends the process anyway once it has.
 void Win32Form3Window::OnEndSession(bool ending) {
-    if (ending) TerminateProcess(GetCurrentProcess(), kEndedWithTheSession);
+    if (!ending) return;
+    if (form_) form_->EndSession();
+    const int exitCode = sessionEnd_ ? sessionEnd_() : ExitCode::kInterrupted;
+    TerminateProcess(GetCurrentProcess(), static_cast<UINT>(exitCode));
 }
 
 // Posted, not sent: the refresh that asks for the close is still running

@@ -5,7 +5,9 @@
 #endif
 #include <windows.h>
 
+#include <functional>
 #include <memory>
+#include <utility>
 
 #include "app/FormControls.h"
 #include "app/TForm3.h"
@@ -30,6 +32,9 @@ public:
 
     // Null once the window is destroyed.
     HWND Handle() const { return window_; }
+    // What ends the program when the Windows session ends under it: writes
+    // what must be written and gives the exit code.
+    void OnSessionEnd(std::function<int()> end) { sessionEnd_ = std::move(end); }
     // Shows and activates the window; the first show runs FormShow. The
     // keyboard focus goes to Button1.
     void Show(int showCommand);
@@ -65,6 +70,7 @@ private:
     // The control that had the keyboard focus when the window last lost the
     // activation, to give it back, as a dialog does.
     HWND focus_ = nullptr;
+    std::function<int()> sessionEnd_;
 
     std::unique_ptr<Win32EditControl> edit1_;
     std::unique_ptr<Win32ButtonControl> speedButton1_;

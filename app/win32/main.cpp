@@ -14,7 +14,7 @@
 #include "app/ApplicationTitle.h"
 #include "app/CommandLine.h"
 #include "app/ExitCodes.h"
-#include "app/unattended/CommandLineRun.h"
+#include "app/CommandLineRun.h"
 #include "app/unattended/UnattendedFrontEnd.h"
 #include "app/win32/StarterText.h"
 #include "app/win32/Win32Form3Window.h"
@@ -43,13 +43,14 @@ bool QuietLine(const std::vector<std::string>& arguments) {
     return std::get<RunOptions>(parsed).Unattended();
 }
 
-// The window, as without switches: returns when it has closed.
+// The window, as without switches: returns the exit code when it has closed.
 int RunWindow(HINSTANCE instance, int showCommand, CommandLineRun& run) {
     INITCOMMONCONTROLSEX classes{sizeof classes, ICC_STANDARD_CLASSES | ICC_PROGRESS_CLASS};
     InitCommonControlsEx(&classes);
     try {
         // The window is the main window: it has the taskbar button, and closing it ends the program.
         Win32Form3Window Form3(instance, run.Services(), run.Boxes());
+        Form3.OnSessionEnd([&run] { return run.Finish(ExitCode::kInterrupted); });
         Form3.Show(showCommand);
         MSG message;
         while (GetMessageW(&message, nullptr, 0, 0) > 0) {
@@ -57,12 +58,13 @@ int RunWindow(HINSTANCE instance, int showCommand, CommandLineRun& run) {
             TranslateMessage(&message);
             DispatchMessageW(&message);
         }
-        return static_cast<int>(message.wParam);
+        return run.Finish(static_cast<int>(message.wParam));
     } catch (const std::exception& error) {
+        // No window, no desktop to draw it on: the run ends with its own code.
         if (!run.Boxes()) {
             MessageBoxW(nullptr, Utf16FromProgramText(error.what()).c_str(), L"AggiornaComuni", MB_OK | MB_ICONERROR);
         }
-        return 1;
+        return run.WindowUnavailable(error.what());
     }
 }
 
@@ -96,5 +98,5 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         UnattendedFrontEnd(run.Services()).Run();
         return run.Finish();
     }
-    return run.Finish(RunWindow(instance, showCommand, run));
+    return RunWindow(instance, showCommand, run);
 }

@@ -13,4 +13,6 @@ if %esito% EQU 2 echo Nessuna installazione trovata.
 if %esito% EQU 3 echo Il database non si raggiunge o non si apre: vedere AggiornaComuni.log.
 if %esito% EQU 4 echo Aggiornamento non riuscito, la tabella conserva le sue righe: vedere AggiornaComuni.log.
 if %esito% EQU 5 echo Riga di comando non valida.
+if %esito% EQU 6 echo Interrotto (fine della sessione di Windows), la tabella conserva le sue righe.
+if %esito% EQU 7 echo La finestra non si puo' mostrare.
 exit /b %esito%

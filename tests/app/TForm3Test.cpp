@@ -4,11 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "app/ComuniStatements.h"
-#include "app/RefreshRefusal.h"
+#include "app/ComuniGuards.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
 #include "db/BatchInsert.h"
+#include "db/Statement.h"
 #include "fixtures/ConfigDatabase.h"
 #include "fixtures/RowHolder.h"
 #include "support/CaseName.h"
@@ -131,7 +132,27 @@ TEST_F(TForm3Test, ARefusedDeletionLeavesTheTableAsItWas) {
     EXPECT_TRUE(Boxes()[0].error);
     EXPECT_THAT(Boxes()[0].text, HasSubstr("FOREIGN KEY"));
     EXPECT_TRUE(ui->visible);
-    form().IBDatabaseConfig.Close();
+    // Rolled back and let go before the box waits for the user: the table is
+    // no longer reserved, and the next refresh attaches anew.
+    EXPECT_FALSE(form().IBDatabaseConfig.Connected());
+    EXPECT_THAT(Codes(database), ElementsAre("H501"));
+}
+
+TEST_F(TForm3Test, SettingsAppliedToAnOpenConnectionKeepItsWorkThenClose) {
+    ConfigDatabase database;
+    UseDatabase(database);
+    form().IBDatabaseConfig.SetDatabaseName(database.ConnectionString());
+    form().IBDatabaseConfig.Open();
+    form().IBTransactionConfig.Start();
+    db::Statement insert(form().IBDatabaseConfig, form().IBTransactionConfig);
+    insert.SetSql("insert into COMUNI (CODICE, COMUNE) values ('H501', 'ROMA')");
+    insert.ExecQuery();
+
+    form().UseConnectionSettings({"srv:D:\\dati\\CONFIG.GDB", {"user_name=UTENTE", "password=segreto"}});
+
+    EXPECT_FALSE(form().IBDatabaseConfig.Connected());
+    EXPECT_EQ(form().IBDatabaseConfig.DatabaseName(), "srv:D:\\dati\\CONFIG.GDB");
+    EXPECT_THAT(form().IBDatabaseConfig.Params(), ElementsAre("user_name=UTENTE", "password=segreto"));
     EXPECT_THAT(Codes(database), ElementsAre("H501"));
 }
 
@@ -275,6 +296,7 @@ TEST_F(TForm3Test, ARefusedForeignStateKeepsTheOldRowsAndTheProgressForTheNextRu
     ui->ClickButton1();
     ASSERT_EQ(Boxes().size(), 1u);
     EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("Stato estero Z337 "));
     EXPECT_THAT(Boxes()[0].text, HasSubstr("riga rifiutata"));
     EXPECT_EQ(ui->ProgressBar1.position, static_cast<int>(kMunicipalities + kForeignStates - 1));
     EXPECT_EQ(ui->ProgressBar1.max, static_cast<int>(kMunicipalities + kForeignStates));
@@ -539,6 +561,59 @@ TEST_P(ColumnCheckTest, CountsCharactersAndTakesPrefissoOfAnyType) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ColumnCheckTest, testing::ValuesIn(kColumnCases), CaseName());
+
+// A column narrower than every municipality's code, province or postal code
+// would refuse each of them: the refresh ends before the delete, naming the
+// column and the width it needs.
+struct NarrowCase {
+    const char* name;
+    const char* columns;
+    const char* box;
+};
+
+const NarrowCase kNarrowCases[] = {
+    {"CapOfFour",
+     "CODICE varchar(4) not null primary key, PROVINCIA varchar(2), COMUNE varchar(35), CAP varchar(4),"
+     " PREFISSO varchar(6)",
+     "La colonna CAP della tabella COMUNI deve contenere almeno 5 caratteri (ne contiene 4)"},
+    {"ProvinciaOfOne",
+     "CODICE varchar(4) not null primary key, PROVINCIA char(1), COMUNE varchar(35), CAP varchar(5),"
+     " PREFISSO varchar(6)",
+     "La colonna PROVINCIA della tabella COMUNI deve contenere almeno 2 caratteri (ne contiene 1)"},
+};
+
+class NarrowColumnTest : public TForm3Test, public testing::WithParamInterface<NarrowCase> {};
+
+TEST_P(NarrowColumnTest, EndsBeforeTheDeleteNamingTheWidthItNeeds) {
+    ConfigDatabase database;
+    database.Run(std::string("drop table COMUNI;\ncommit;\ncreate table COMUNI (") + GetParam().columns +
+                 ");\ncommit;\ninsert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
+    UseDatabase(database);
+    ui->ClickButton1();
+    ASSERT_EQ(Boxes().size(), 1u);
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_EQ(Boxes()[0].text, GetParam().box);
+    EXPECT_THAT(Codes(database), ElementsAre("X999"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, NarrowColumnTest, testing::ValuesIn(kNarrowCases), CaseName());
+
+// Whatever refuses them, a refresh that wrote no municipality at all is
+// rolled back: each refusal shows its box, then one error box, and the old
+// rows stay.
+TEST_F(TForm3Test, ARefreshInWhichEveryMunicipalityIsRefusedIsRolledBack) {
+    ConfigDatabase database;
+    database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');\n"
+                 "alter table COMUNI add constraint SOLO_ESTERI check (PROVINCIA = 'EE' or CODICE = 'X999');");
+    UseDatabase(database);
+    ui->ClickButton1();
+    ASSERT_EQ(Boxes().size(), kMunicipalities + 1);
+    EXPECT_FALSE(Boxes()[0].error);
+    EXPECT_TRUE(Boxes().back().error);
+    EXPECT_THAT(Boxes().back().text, HasSubstr("Il database ha rifiutato tutti i comuni"));
+    EXPECT_TRUE(ui->visible);
+    EXPECT_THAT(Codes(database), ElementsAre("X999"));
+}
 
 TEST_F(TForm3Test, ADatabaseWithoutComuniEndsInOneBoxSayingSo) {
     ConfigDatabase database;

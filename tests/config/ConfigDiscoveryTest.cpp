@@ -11,7 +11,6 @@
 #include "config/ConfigDiscovery.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
-#include "support/RecordingConnection.h"
 
 // Failure messages name the source instead of dumping its bytes.
 void PrintTo(ConfigSource source, std::ostream* out) {
@@ -55,9 +54,8 @@ struct DiscoveryCase {
     const char* name;
     SetUp setUp;  // applied to a FakePlatform playing Windows 6 that runs C:\Prog\AggiornaComuni.exe
     ConfigSource source;
-    std::optional<std::string> databaseName;  // nullopt: not set
-    std::optional<Lines> params;              // nullopt: not set
-    std::optional<bool> loginPrompt;          // nullopt: left alone
+    std::string databaseName;
+    Lines params;
     Lines settingsOpened;
 };
 
@@ -67,17 +65,18 @@ void PrintTo(const DiscoveryCase& row, std::ostream* out) { *out << row.name; }
 class FindConfigDatabaseTest : public ::testing::TestWithParam<DiscoveryCase> {
 protected:
     FakePlatform platform_;
-    RecordingConnection db_;
 };
 
 TEST_P(FindConfigDatabaseTest, ConfiguresFromTheFirstSourcePresent) {
     const DiscoveryCase& row = GetParam();
     row.setUp(platform_);
-    EXPECT_EQ(FindConfigDatabase(db_, platform_, kDefaultPassword), row.source);
-    EXPECT_EQ(db_.databaseName, row.databaseName);
-    EXPECT_EQ(db_.params, row.params);
-    EXPECT_EQ(db_.loginPrompt, row.loginPrompt);
+    const FoundInstallation found = FindConfigDatabase(platform_, kDefaultPassword);
+    EXPECT_EQ(found.source, row.source);
+    EXPECT_EQ(found.connection.databaseName, row.databaseName);
+    EXPECT_EQ(found.connection.params, row.params);
     EXPECT_EQ(platform_.openedSettings, row.settingsOpened);
+    // The log names the file read, which is the one opened.
+    EXPECT_EQ(found.settingsFile, row.settingsOpened.empty() ? "" : row.settingsOpened.front());
 }
 
 // Set-ups for the rows.
@@ -104,108 +103,104 @@ SetUp File(const std::string& path) {
 const SetUp kVersion5 = [](FakePlatform& p) { p.osMajorVersion = 5; };
 const SetUp kNothing = [](FakePlatform&) {};
 
-const auto kPromptLeftAlone = std::nullopt;
-const bool kPromptOff = false;
-
 const DiscoveryCase kCases[] = {
     // Current directory: the settings file read is always the program folder's.
     {"CurrentDirectoryWithOrvantoUsesOrvantoReading",
      All({Settings(kLocalConfig, "[Database]\nFile=X.GDB\nruolo=R\n"), File("C:\\Prog\\Orvanto.exe")}),
      ConfigSource::CurrentDirectoryOrvanto, "localhost:C:\\Prog\\database\\X.GDB",
-     Lines{"user_name=SYSDBA", "password=plinthova", "sql_role_name=R"}, kPromptLeftAlone, {kLocalConfig}},
+     Lines{"user_name=SYSDBA", "password=plinthova", "sql_role_name=R"}, {kLocalConfig}},
     {"CurrentDirectoryWithoutOrvantoUsesMorvessaReading",
      Settings(kLocalConfig, "[Database]\nFile=D:\\M\\\nuser=u\npwd=p\n"), ConfigSource::CurrentDirectory,
-     "D:\\M\\database\\config.fdb", Lines{"user_name=u", "password=p"}, kPromptOff, {kLocalConfig}},
+     "D:\\M\\database\\config.fdb", Lines{"user_name=u", "password=p"}, {kLocalConfig}},
     {"OtherDirectoryWithOrvantoReadsProgramFolderDefaults",
      All({CurrentDirectory("C:\\Work"), Settings("C:\\Work\\config.ini", "[Database]\nhost=elsewhere\n"),
           File("C:\\Work\\Orvanto.exe")}),
      ConfigSource::CurrentDirectoryOrvanto, "localhost:C:\\Prog\\database\\CONFIG.GDB", kOrvantoDefaultParams,
-     kPromptLeftAlone, {kLocalConfig}},
+     {kLocalConfig}},
     // "Orvanto.exe" counts in the current directory only, not beside the program.
     {"OtherDirectoryWithoutOrvantoReadsProgramFolderDefaults",
      All({CurrentDirectory("C:\\Work"), Settings("C:\\Work\\config.ini", "[Database]\nhost=elsewhere\n"),
           File("C:\\Prog\\Orvanto.exe")}),
-     ConfigSource::CurrentDirectory, "C:\\Prog\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     ConfigSource::CurrentDirectory, "C:\\Prog\\database\\config.fdb", kMorvessaDefaultParams,
      {kLocalConfig}},
-    {"OrvantoExeWithoutConfigIsNoSource", File("C:\\Prog\\Orvanto.exe"), ConfigSource::None, std::nullopt,
-     std::nullopt, kPromptLeftAlone, {}},
+    {"OrvantoExeWithoutConfigIsNoSource", File("C:\\Prog\\Orvanto.exe"), ConfigSource::None, "", {}, {}},
 
     // Fixed Orvanto folders: bare names go into the folder's own "database".
     {"ZorvVersion6IsLocalhost", Settings(kZorvConfig, "[Database]\nFile=CONFIG.GDB\n"), ConfigSource::ZorvOrvanto,
-     "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB", kOrvantoDefaultParams, kPromptLeftAlone, {kZorvConfig}},
+     "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB", kOrvantoDefaultParams, {kZorvConfig}},
     {"ZorvVersion5IsLocalPath", All({kVersion5, Settings(kZorvConfig, "[Database]\nFile=CONFIG.GDB\n")}),
-     ConfigSource::ZorvOrvanto, "C:\\Zorv\\Orvanto\\database\\CONFIG.GDB", kOrvantoDefaultParams, kPromptLeftAlone,
+     ConfigSource::ZorvOrvanto, "C:\\Zorv\\Orvanto\\database\\CONFIG.GDB", kOrvantoDefaultParams,
      {kZorvConfig}},
     {"ProgrammiReadsHostProtocolAndRole",
      Settings(kProgrammiConfig, "[Database]\nhost=srv\nprotocollo=1\nuser=U\npwd=P\nruolo=R\n"),
      ConfigSource::ProgrammiOrvanto, "\\\\srv\\C:\\Programmi\\Zorv\\Orvanto\\database\\CONFIG.GDB",
-     Lines{"user_name=U", "password=P", "sql_role_name=R"}, kPromptLeftAlone, {kProgrammiConfig}},
+     Lines{"user_name=U", "password=P", "sql_role_name=R"}, {kProgrammiConfig}},
 
     // Fixed Morvessa and Quandrel folders.
     {"MorvessaWithoutFileUsesQuandrelFallback", Settings(kMorvessaConfig, ""), ConfigSource::Morvessa,
-     kQuandrelFallback, kMorvessaDefaultParams, kPromptOff, {kMorvessaConfig}},
+     kQuandrelFallback, kMorvessaDefaultParams, {kMorvessaConfig}},
     {"QuandrelWithoutFileUsesQuandrelFallback", Settings(kQuandrelConfig, ""), ConfigSource::Quandrel,
-     kQuandrelFallback, kMorvessaDefaultParams, kPromptOff, {kQuandrelConfig}},
+     kQuandrelFallback, kMorvessaDefaultParams, {kQuandrelConfig}},
     {"MorvessaFolderWithHost",
      Settings(kMorvessaConfig, "[Database]\nFile=D:\\Morvessa\\\nhost=srv\nprotocollo=0\n"), ConfigSource::Morvessa,
-     "srv:D:\\Morvessa\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff, {kMorvessaConfig}},
+     "srv:D:\\Morvessa\\database\\config.fdb", kMorvessaDefaultParams, {kMorvessaConfig}},
     {"QuandrelReadsProtocol", Settings(kQuandrelConfig, "[Database]\nFile=E:\\Q\nhost=srv\nprotocollo=2\n"),
-     ConfigSource::Quandrel, "srv@E:\\Q\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     ConfigSource::Quandrel, "srv@E:\\Q\\database\\config.fdb", kMorvessaDefaultParams,
      {kQuandrelConfig}},
     {"TrailingSlashStaysOnWindows", Settings(kMorvessaConfig, "[Database]\nFile=D:\\Morvessa/\n"),
-     ConfigSource::Morvessa, "D:\\Morvessa/\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     ConfigSource::Morvessa, "D:\\Morvessa/\\database\\config.fdb", kMorvessaDefaultParams,
      {kMorvessaConfig}},
     {"OnlyOneTrailingBackslashDropped", Settings(kMorvessaConfig, "[Database]\nFile=D:\\Morvessa\\\\\n"),
-     ConfigSource::Morvessa, "D:\\Morvessa\\\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     ConfigSource::Morvessa, "D:\\Morvessa\\\\database\\config.fdb", kMorvessaDefaultParams,
      {kMorvessaConfig}},
     {"MorvessaReadingIgnoresRuolo", Settings(kQuandrelConfig, "[Database]\nruolo=R\n"), ConfigSource::Quandrel,
-     kQuandrelFallback, kMorvessaDefaultParams, kPromptOff, {kQuandrelConfig}},
+     kQuandrelFallback, kMorvessaDefaultParams, {kQuandrelConfig}},
     {"MorvessaEmptyPwdStaysEmpty", Settings(kMorvessaConfig, "[Database]\npwd=\n"), ConfigSource::Morvessa,
-     kQuandrelFallback, Lines{"user_name=sysdba", "password="}, kPromptOff, {kMorvessaConfig}},
+     kQuandrelFallback, Lines{"user_name=sysdba", "password="}, {kMorvessaConfig}},
 
     // Uninstall entries: taken when the key opens, settings file or no settings file.
     {"OrvantoEntryUsesProgramsOwnDatabaseFolder",
      All({Key(kOrvantoKey, "C:\\Apps\\Orvanto\\"),
           Settings("C:\\Apps\\Orvanto\\config.ini", "[Database]\nFile=CONFIG.GDB\nuser=U\nruolo=R\n")}),
      ConfigSource::OrvantoUninstall, "localhost:C:\\Prog\\database\\CONFIG.GDB",
-     Lines{"user_name=U", "password=plinthova", "sql_role_name=R"}, kPromptLeftAlone,
+     Lines{"user_name=U", "password=plinthova", "sql_role_name=R"},
      {"C:\\Apps\\Orvanto\\config.ini"}},
     {"OrvantoEntryWithoutSettingsFileGivesDefaults", Key(kOrvantoKey, "C:\\Apps\\Orvanto\\"),
      ConfigSource::OrvantoUninstall, "localhost:C:\\Prog\\database\\CONFIG.GDB", kOrvantoDefaultParams,
-     kPromptLeftAlone, {"C:\\Apps\\Orvanto\\config.ini"}},
+     {"C:\\Apps\\Orvanto\\config.ini"}},
     {"MorvessaEntryFallsBackOnInstallLocation", Key(kMorvessaKey, "C:\\Apps\\Morvessa\\"),
      ConfigSource::MorvessaUninstall, "localhost:C:\\Apps\\Morvessa\\Database\\config.fdb", kMorvessaDefaultParams,
-     kPromptOff, {"C:\\Apps\\Morvessa\\config.ini"}},
+     {"C:\\Apps\\Morvessa\\config.ini"}},
     {"QuandrelEntryReadsItsSettingsFile",
      All({Key(kQuandrelKey, "C:\\Apps\\Quandrel\\"),
           Settings("C:\\Apps\\Quandrel\\config.ini", "[Database]\nFile=D:\\Q\\\nhost=srv\npwd=x\n")}),
      ConfigSource::QuandrelUninstall, "srv:D:\\Q\\database\\config.fdb", Lines{"user_name=sysdba", "password=x"},
-     kPromptOff, {"C:\\Apps\\Quandrel\\config.ini"}},
+     {"C:\\Apps\\Quandrel\\config.ini"}},
     // Without "InstallLocation" the file is plain "config.ini", in the Windows folder.
     {"MissingInstallLocationFallsBackOnRelativePath", Key(kMorvessaKey, RegistryText{}),
-     ConfigSource::MorvessaUninstall, "localhost:Database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     ConfigSource::MorvessaUninstall, "localhost:Database\\config.fdb", kMorvessaDefaultParams,
      {"config.ini"}},
     {"MissingInstallLocationReadsWindowsFolderFile",
      All({Key(kQuandrelKey, RegistryText{}), Settings("C:\\Windows\\config.ini", "[Database]\nFile=D:\\Win\\\n")}),
-     ConfigSource::QuandrelUninstall, "D:\\Win\\database\\config.fdb", kMorvessaDefaultParams, kPromptOff,
+     ConfigSource::QuandrelUninstall, "D:\\Win\\database\\config.fdb", kMorvessaDefaultParams,
      {"config.ini"}},
     {"EmptyInstallLocationLikeMissing", Key(kMorvessaKey, ""), ConfigSource::MorvessaUninstall,
-     "localhost:Database\\config.fdb", kMorvessaDefaultParams, kPromptOff, {"config.ini"}},
+     "localhost:Database\\config.fdb", kMorvessaDefaultParams, {"config.ini"}},
     {"ExpandableInstallLocationUsedAsStored", Key(kMorvessaKey, "%ProgramFiles%\\Morvessa\\"),
      ConfigSource::MorvessaUninstall, "localhost:%ProgramFiles%\\Morvessa\\Database\\config.fdb",
-     kMorvessaDefaultParams, kPromptOff, {"%ProgramFiles%\\Morvessa\\config.ini"}},
+     kMorvessaDefaultParams, {"%ProgramFiles%\\Morvessa\\config.ini"}},
     {"KeyOnlyIn64BitViewIsAbsent",
      [](FakePlatform& p) { p.AddInstallKey(kMorvessaKey, "C:\\M\\", FakePlatform::RegistryView::Bits64); },
-     ConfigSource::None, std::nullopt, std::nullopt, kPromptLeftAlone, {}},
-    {"NothingInstalled", kNothing, ConfigSource::None, std::nullopt, std::nullopt, kPromptLeftAlone, {}},
+     ConfigSource::None, "", {}, {}},
+    {"NothingInstalled", kNothing, ConfigSource::None, "", {}, {}},
 
     // POSIX: no drive paths and no registry, so only the current directory counts.
     {"PosixFolderLosesItsTrailingSlash",
      All({PlayPosix, Settings("/opt/prog/config.ini", "[Database]\nFile=/srv/morvessa/\n")}),
-     ConfigSource::CurrentDirectory, "/srv/morvessa/database/config.fdb", kMorvessaDefaultParams, kPromptOff,
+     ConfigSource::CurrentDirectory, "/srv/morvessa/database/config.fdb", kMorvessaDefaultParams,
      {"/opt/prog/config.ini"}},
     {"PosixWithoutFileUsesProgramDatabaseFolder", All({PlayPosix, Settings("/opt/prog/config.ini", "")}),
-     ConfigSource::CurrentDirectory, "/opt/prog/database/config.fdb", kMorvessaDefaultParams, kPromptOff,
+     ConfigSource::CurrentDirectory, "/opt/prog/database/config.fdb", kMorvessaDefaultParams,
      {"/opt/prog/config.ini"}},
 };
 
@@ -235,24 +230,23 @@ TEST(FindConfigDatabaseOrderTest, EachSourceHidesAllLaterOnes) {
     for (size_t first = 0; first < std::size(kInOrder); ++first) {
         SCOPED_TRACE(::testing::PrintToString(kInOrder[first].source));
         FakePlatform platform;
-        RecordingConnection db;
         for (size_t i = first; i < std::size(kInOrder); ++i) kInOrder[i].setUp(platform);
-        EXPECT_EQ(FindConfigDatabase(db, platform, kDefaultPassword), kInOrder[first].source);
+        const FoundInstallation found = FindConfigDatabase(platform, kDefaultPassword);
+        EXPECT_EQ(found.source, kInOrder[first].source);
+        EXPECT_EQ(found.settingsFile, kInOrder[first].settingsRead);
         EXPECT_EQ(platform.openedSettings, Lines{kInOrder[first].settingsRead});
     }
 }
 
-// An "InstallLocation" that isn't text stops the search before db is touched.
+// An "InstallLocation" that isn't text stops the search.
 class InstallLocationNotTextTest : public ::testing::TestWithParam<std::string> {};
 
 TEST_P(InstallLocationNotTextTest, RaisesAndTriesNoFurtherSource) {
     FakePlatform platform;
-    RecordingConnection db;
     platform.AddInstallKey(GetParam(), RegistryText{RegistryText::Kind::NotText, ""});
     if (GetParam() != kQuandrelKey) platform.AddInstallKey(kQuandrelKey, "C:\\Q\\");
-    EXPECT_THAT([&] { FindConfigDatabase(db, platform, kDefaultPassword); },
+    EXPECT_THAT([&] { FindConfigDatabase(platform, kDefaultPassword); },
                 ::testing::ThrowsMessage<InstallLocationError>(::testing::HasSubstr("InstallLocation")));
-    EXPECT_TRUE(db.calls.empty());
     EXPECT_TRUE(platform.openedSettings.empty());
 }
 

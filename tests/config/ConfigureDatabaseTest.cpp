@@ -1,13 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <stdexcept>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "config/dbNameUtils.h"
 #include "support/FakePlatform.h"
-#include "support/RecordingConnection.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -21,66 +19,33 @@ const Lines kDefaultParams = {"user_name=SYSDBA", "password=plinthova"};
 
 class ConfigureDatabaseTest : public ::testing::Test {
 protected:
-    void Configure() { ConfigureDatabase(db_, platform_, kDefaultPassword); }
+    ConnectionSettings Configure() { return ConfigureDatabase(platform_, kDefaultPassword); }
 
     FakePlatform platform_;
-    RecordingConnection db_;
 };
 
 TEST_F(ConfigureDatabaseTest, WithoutLocalConfigEveryValueIsDefault) {
-    Configure();
+    EXPECT_EQ(Configure(), (ConnectionSettings{kDefaultName, kDefaultParams}));
     EXPECT_EQ(platform_.openedSettings, Lines{kLocalConfig});
-    EXPECT_EQ(db_.databaseName, kDefaultName);
-    EXPECT_EQ(db_.params, kDefaultParams);
-    // Nothing to close, and the login prompt is left alone.
-    EXPECT_EQ(db_.calls, (Lines{"name", "params"}));
 }
 
 TEST_F(ConfigureDatabaseTest, ReadsTheProgramFoldersFileNotTheCurrentDirectorys) {
     platform_.currentDirectory = "C:\\Work";
     platform_.AddSettingsFile("C:\\Work\\config.ini", "[Database]\nhost=elsewhere\n");
-    Configure();
-    EXPECT_EQ(db_.databaseName, kDefaultName);
+    EXPECT_EQ(Configure().databaseName, kDefaultName);
 }
 
 TEST_F(ConfigureDatabaseTest, UsesEveryKeyOfAFullFile) {
     platform_.AddSettingsFile(kLocalConfig,
                               "[Database]\nprotocollo=1\nFile=D:\\dati\\X.GDB\nhost=srv\n"
                               "user=ADMIN\npwd=secret\nruolo=RDB$ADMIN\n");
-    Configure();
-    EXPECT_EQ(db_.databaseName, "\\\\srv\\D:\\dati\\X.GDB");
-    EXPECT_EQ(db_.params, (Lines{"user_name=ADMIN", "password=secret", "sql_role_name=RDB$ADMIN"}));
-}
-
-TEST_F(ConfigureDatabaseTest, OpenConnectionIsCommittedAndClosedBeforeTheNameIsSet) {
-    db_.connected = true;
-    db_.transactionActive = true;
-    Configure();
-    EXPECT_EQ(db_.calls, (Lines{"commit", "close", "name", "params"}));
-    EXPECT_EQ(db_.databaseName, kDefaultName);
-}
-
-TEST_F(ConfigureDatabaseTest, OpenConnectionWithoutTransactionIsOnlyClosed) {
-    db_.connected = true;
-    Configure();
-    EXPECT_EQ(db_.calls, (Lines{"close", "name", "params"}));
-}
-
-TEST_F(ConfigureDatabaseTest, FailedCommitRaisesAndSetsNothing) {
-    db_.connected = true;
-    db_.transactionActive = true;
-    db_.commitFails = true;
-    EXPECT_THROW(Configure(), std::runtime_error);
-    EXPECT_EQ(db_.calls, Lines{"commit"});
-    EXPECT_TRUE(db_.connected);
-    EXPECT_EQ(db_.databaseName, std::nullopt);
-    EXPECT_EQ(db_.params, std::nullopt);
+    EXPECT_EQ(Configure(), (ConnectionSettings{"\\\\srv\\D:\\dati\\X.GDB",
+                                               {"user_name=ADMIN", "password=secret", "sql_role_name=RDB$ADMIN"}}));
 }
 
 TEST_F(ConfigureDatabaseTest, Version5WithoutHostIsALocalPath) {
     platform_.osMajorVersion = 5;
-    Configure();
-    EXPECT_EQ(db_.databaseName, "C:\\Prog\\database\\CONFIG.GDB");
+    EXPECT_EQ(Configure().databaseName, "C:\\Prog\\database\\CONFIG.GDB");
 }
 
 // What a local config.ini's text makes of the connection.
@@ -98,9 +63,7 @@ class LocalConfigFileTest : public ConfigureDatabaseTest, public ::testing::With
 
 TEST_P(LocalConfigFileTest, SetsNameAndParams) {
     platform_.AddSettingsFile(kLocalConfig, GetParam().text);
-    Configure();
-    EXPECT_EQ(db_.databaseName, GetParam().expectedName);
-    EXPECT_EQ(db_.params, GetParam().expectedParams);
+    EXPECT_EQ(Configure(), (ConnectionSettings{GetParam().expectedName, GetParam().expectedParams}));
 }
 
 std::string Utf16(const std::string& ascii, bool bigEndian) {

@@ -15,7 +15,6 @@
 #include "platform/WindowsPlatform.h"
 #include "platform/WindowsScratchSystem.h"
 #include "support/CaseName.h"
-#include "support/RecordingConnection.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ struct DiscoveryRow {
     std::vector<FileSpec> files;
     std::vector<KeySpec> keys;
     ConfigSource source;
-    std::optional<std::string> databaseName;          // nullopt: not set
+    std::optional<std::string> databaseName;          // nullopt: none found
     std::optional<std::string> databaseNameOnVersion5;  // where Windows XP gives another name
     bool raises = false;                                // InstallLocationError
 };
@@ -135,7 +134,6 @@ protected:
     std::optional<windows_test::CurrentDirectoryScope> directory_;
     std::vector<std::unique_ptr<windows_test::ScratchUninstallKey>> keys_;
     WindowsPlatform platform_;
-    RecordingConnection db_;
 };
 
 TEST_P(WindowsConfigDiscoveryTest, FindsTheInstallationOnTheSystem) {
@@ -158,13 +156,14 @@ TEST_P(WindowsConfigDiscoveryTest, FindsTheInstallationOnTheSystem) {
     }
 
     if (row.raises) {
-        EXPECT_THROW(FindConfigDatabase(db_, platform_, kDefaultPassword), InstallLocationError);
-        EXPECT_TRUE(db_.calls.empty());
+        EXPECT_THROW(FindConfigDatabase(platform_, kDefaultPassword), InstallLocationError);
         return;
     }
-    EXPECT_EQ(static_cast<int>(FindConfigDatabase(db_, platform_, kDefaultPassword)), static_cast<int>(row.source));
+    const FoundInstallation found = FindConfigDatabase(platform_, kDefaultPassword);
+    EXPECT_EQ(static_cast<int>(found.source), static_cast<int>(row.source));
     const bool version5 = platform_.OsMajorVersion() <= 5 && row.databaseNameOnVersion5;
-    EXPECT_EQ(db_.databaseName, version5 ? row.databaseNameOnVersion5 : row.databaseName);
+    EXPECT_EQ(found.connection.databaseName,
+              (version5 ? row.databaseNameOnVersion5 : row.databaseName).value_or(std::string()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, WindowsConfigDiscoveryTest, ::testing::ValuesIn(kRows), CaseName());

@@ -148,8 +148,9 @@ TEST_P(BatchInsertTest, AColumnTheTableLacksIsAnErrorNamingIt) {
     db::BatchInsert batch(comuni);
     EXPECT_EQ(batch.BatchRows(), 1u);  // the insert names a column the select lacks: no block can be formed
     EXPECT_FALSE(batch.WritesBlocks());
+    EXPECT_THROW(batch.Write({{{"CODICE", "A001"}}}), db::UsageError);
     try {
-        batch.Write({{{"CODICE", "A001"}, {"COMUNE", "X"}}});
+        WriteAsTheRefreshDoes(batch, comuni, {{{"CODICE", "A001"}, {"COMUNE", "X"}}});
         FAIL();
     } catch (const db::Error& error) {
         EXPECT_THAT(error.what(), testing::HasSubstr("COMUNE"));
@@ -173,7 +174,7 @@ TEST_P(BatchInsertTest, ABlockTheServerWontRunIsNotTriedAgainOnThatConnection) {
             EXPECT_THAT(error.what(), testing::HasSubstr("Dynamic SQL Error"));  // the server's own text
         }
         EXPECT_EQ(batch.BatchRows(), 1u);
-        EXPECT_THAT(batch.Write({{{"CODICE", "A001"}}}), testing::IsEmpty());  // through the data set's insert
+        EXPECT_THAT(WriteAsTheRefreshDoes(batch, comuni, {{{"CODICE", "A001"}}}), testing::IsEmpty());
     }
     EXPECT_EQ(db::BatchInsert(comuni).BatchRows(), 1u);
     transaction.Commit();

@@ -12,6 +12,7 @@
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/DbTestSupport.h"
 #include "db/Transaction.h"
 #include "fixtures/ConfigDatabase.h"
 
@@ -80,11 +81,7 @@ TEST_P(ConnectionCharacterSetTest, EveryLetterReachesTheColumnInItsOwnEncoding) 
     EXPECT_EQ(batch.WritesBlocks(), path.allowed.executeBlock);
     std::vector<std::string> refused;
     for (const auto& row : rows) {
-        try {
-            if (!batch.Write({row}).empty()) refused.push_back(row[0].second);
-        } catch (const db::DatabaseError&) {
-            refused.push_back(row[0].second);
-        }
+        if (!WriteAsTheRefreshDoes(batch, comuni, {row}).empty()) refused.push_back(row[0].second);
     }
     transaction.Commit();
     EXPECT_THAT(refused, ElementsAre("X036"));

@@ -23,7 +23,6 @@ protected:
         fixture = std::make_unique<ConfigDatabase>(variant, GetParam());
         database.SetDatabaseName(fixture->ConnectionString());
         database.SetParams(fixture->Params());
-        database.SetDefaultTransaction(&transaction);
         database.Open();
         comuni.SelectSQL = ComuniStatements::kSelect;
         comuni.InsertSQL = ComuniStatements::kInsert;
@@ -133,6 +132,7 @@ TEST_P(DataSetTest, ClosingDropsTheRowBeingAppended) {
     database.Open();  // and the data set works again on the new connection
     comuni.Open();
     Write({{"CODICE", "H501"}, {"COMUNE", "ROMA"}});
+    transaction.Commit();
     database.Close();
     EXPECT_EQ(fixture->Count(), 1);
 }

@@ -55,7 +55,7 @@ protected:
             std::vector<db::BatchInsert::Row> rows;
             const size_t count = std::min(batch.BatchRows(), codes.size() - done);
             for (size_t k = 0; k < count; ++k) rows.push_back({{"CODICE", codes[done + k]}, {"COMUNE", "X"}});
-            EXPECT_THAT(batch.Write(rows), testing::IsEmpty());
+            EXPECT_THAT(WriteAsTheRefreshDoes(batch, comuni, rows), testing::IsEmpty());
             done += count;
         }
     }
@@ -65,11 +65,11 @@ protected:
     // reason. The error that refused it, if any.
     std::optional<db::DatabaseError> WriteOne(db::BatchInsert& batch, const db::BatchInsert::Row& row) {
         try {
-            if (batch.Write({row}).empty()) return std::nullopt;
+            if (batch.BatchRows() > 1 && batch.Write({row}).empty()) return std::nullopt;
             comuni.Append();
             for (const auto& [column, text] : row) comuni.SetValue(column, text);
             comuni.Post();
-            ADD_FAILURE() << "refused in the block, written alone";
+            if (batch.BatchRows() > 1) ADD_FAILURE() << "refused in the block, written alone";
         } catch (const db::DatabaseError& error) {
             comuni.Cancel();
             return error;

@@ -13,7 +13,7 @@ struct Case {
 
 const Case kCases[] = {
     {"InsertOfComuni", "values\n  (:CAP, :codice, :COMUNE)", "values\n  (?, ?, ?)", {"CAP", "CODICE", "COMUNE"}},
-    {"OldValue", "where CODICE = :OLD_CODICE", "where CODICE = ?", {"OLD_CODICE"}},
+    {"ParameterInWhere", "where CODICE = :CODICE", "where CODICE = ?", {"CODICE"}},
     {"ColonInString", "select ':NO' from X where A = :A", "select ':NO' from X where A = ?", {"A"}},
     {"ColonInQuotedName", "select \"a:b\" from X", "select \"a:b\" from X", {}},
     {"LineComment", "-- :NO\nselect :A", "-- :NO\nselect ?", {"A"}},
@@ -32,14 +32,5 @@ TEST_P(ToPositionalTest, RewritesNamedParameters) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ToPositionalTest, testing::ValuesIn(kCases),
                          [](const auto& c) { return std::string(c.param.name); });
-
-}  // namespace
-
-namespace {
-
-TEST(PrefixParametersTest, RenamesEachParameterOutsideStringsAndComments) {
-    EXPECT_EQ(db::PrefixParameters("values (:cap, ':NO', :OLD_X) -- :NO", "P7_"),
-              "values (:P7_CAP, ':NO', :P7_OLD_X) -- :NO");
-}
 
 }  // namespace

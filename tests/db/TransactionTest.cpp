@@ -3,6 +3,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <stdexcept>
+
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Select.h"
@@ -23,7 +26,6 @@ protected:
     void SetUp() override {
         database.SetDatabaseName(fixture.ConnectionString());
         database.SetParams(fixture.Params());
-        database.SetDefaultTransaction(&transaction);
         database.Open();
         transaction.Start();
     }
@@ -37,14 +39,6 @@ protected:
     db::Transaction transaction{database};
 };
 
-TEST_F(TransactionTest, CommitRetainingMakesWorkPermanentAndStaysActive) {
-    InsertRoma();
-    transaction.CommitRetaining();
-    EXPECT_TRUE(transaction.Active());
-    transaction.Rollback();  // can't undo what was committed
-    EXPECT_EQ(fixture.Count(), 1);
-}
-
 TEST_F(TransactionTest, RollbackDropsTheWork) {
     InsertRoma();
     transaction.Rollback();
@@ -53,22 +47,45 @@ TEST_F(TransactionTest, RollbackDropsTheWork) {
     EXPECT_EQ(fixture.Count(), 0);
 }
 
-TEST_F(TransactionTest, ClosingTheDatabaseCommitsAnActiveTransaction) {
+// How a transaction can end without its commit.
+struct UnfinishedCase {
+    const char* name;
+    // Ends `transaction`, which has done its work, in `database`.
+    void (*end)(db::Database& database, std::unique_ptr<db::Transaction>& transaction);
+};
+
+const UnfinishedCase kUnfinishedCases[] = {
+    {"Destroyed", [](db::Database&, std::unique_ptr<db::Transaction>& transaction) { transaction.reset(); }},
+    {"ItsDatabaseClosed", [](db::Database& database, std::unique_ptr<db::Transaction>&) { database.Close(); }},
+    {"AnErrorUnwindingThroughItsOwner",
+     [](db::Database&, std::unique_ptr<db::Transaction>& transaction) {
+         try {
+             const std::unique_ptr<db::Transaction> owned = std::move(transaction);
+             throw std::runtime_error("the refresh failed");
+         } catch (const std::runtime_error&) {
+         }
+     }},
+};
+
+class UnfinishedTransactionTest : public TransactionTest, public testing::WithParamInterface<UnfinishedCase> {};
+
+// Work never committed never lands: the table keeps what it had.
+TEST_P(UnfinishedTransactionTest, LeavesTheTableAsItWas) {
     InsertRoma();
+    transaction.Commit();
+    auto unfinished = std::make_unique<db::Transaction>(database);
+    unfinished->Start();
+    ::Execute(database, *unfinished, "delete from COMUNI");
+    ::Execute(database, *unfinished, "insert into COMUNI (CODICE, COMUNE) values ('A074', 'AGLIE''')");
+
+    GetParam().end(database, unfinished);
+
     database.Close();
-    EXPECT_FALSE(transaction.Active());
-    EXPECT_EQ(fixture.Count(), 1);
+    EXPECT_EQ(fixture.Query("select CODICE, COMUNE from COMUNI"),
+              (std::vector<ConfigDatabase::Row>{{std::string("H501"), std::string("ROMA")}}));
 }
 
-TEST_F(TransactionTest, DestroyingAnActiveTransactionCommitsIt) {
-    {
-        db::Transaction second(database);
-        second.Start();
-        ::Execute(database, second, "insert into COMUNI (CODICE, COMUNE) values ('A074', 'AGLIE''')");
-    }
-    database.Close();
-    EXPECT_EQ(fixture.Count(), 1);
-}
+INSTANTIATE_TEST_SUITE_P(Endings, UnfinishedTransactionTest, testing::ValuesIn(kUnfinishedCases), CaseName());
 
 TEST_F(TransactionTest, AFailedStatementLeavesTheTransactionUsable) {
     InsertRoma();
@@ -102,7 +119,7 @@ TEST_F(TransactionTest, ALockConflictRaisesTheServersErrorInsteadOfWaitingForeve
 TEST_F(TransactionTest, CallsOutOfOrderAreUsageErrors) {
     EXPECT_THROW(transaction.Start(), db::UsageError);
     transaction.Commit();
-    EXPECT_THROW(transaction.CommitRetaining(), db::UsageError);
+    EXPECT_THROW(transaction.Commit(), db::UsageError);
 }
 
 // ---- Tables reserved for protected write ----

@@ -1,8 +1,11 @@
 #!/usr/bin/env bash
-# SIGTERM (kill, a logout, a service manager) and SIGINT (Ctrl+C in the
-# terminal that started it) end the program once the database client is
-# loaded: after a failed connection test, and in the middle of a refresh over a
-# slow link, which the server then rolls back, so the table keeps its rows.
+# SIGTERM (kill, a logout, a service manager, a scheduler's time-out), SIGINT
+# (Ctrl+C in the terminal that started it) and SIGHUP (the terminal gone) end
+# the program once the database client is loaded, with exit code 6: with the
+# window after a failed connection test (its box open), and in the middle of a
+# refresh over a slow link, which is rolled back, so the table keeps its rows;
+# and an unattended run in the middle of its refresh, which writes its log
+# block before it ends.
 # Usage: termination-signals.sh PROGRAM SERVER_DIR SLOW_LINK  (runs inside xvfb-run)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -33,14 +36,17 @@ read -r link_port <&"${LINK[0]}"
 install_program
 : > "$WORK/prog/Orvanto.exe"
 
-# Starts the program in its folder with a config.ini naming `file` on `host`.
+# Starts the program in its folder, with a config.ini naming `file` on
+# `host` and the arguments after them.
 start_program() {
   printf '[Database]\r\nhost=%s\r\nFile=%s\r\nuser=SYSDBA\r\npwd=%s\r\n' "$1" "$2" "$password" > "$WORK/prog/config.ini"
-  (cd "$WORK/prog" && exec "./$(basename "$PROGRAM")") &
+  shift 2
+  (cd "$WORK/prog" && exec "./$(basename "$PROGRAM")" "$@") &
   pid=$!
 }
 
-# Sends $2 to process $1 and waits for it to end by that signal.
+# Sends $2 to process $1 and waits for it to end with the interrupted run's
+# exit code, 6, and without a core file.
 expect_ended_by() {
   local started=$(date +%s%N) status=0
   kill -s "$2" "$1"
@@ -50,6 +56,8 @@ expect_ended_by() {
   done
   kill -0 "$1" 2>/dev/null && { kill -9 "$1"; fail "SIG$2 did not end the program within 10 s"; }
   wait "$1" || status=$?
+  [ "$status" = 6 ] || fail "SIG$2 ended the program with exit status $status, expected 6"
+  ! ls "$WORK/prog" | grep -q '^core' || fail "SIG$2 left a core file"
   echo "SIG$2 ended the program in $(( ($(date +%s%N) - started) / 1000000 )) ms (exit status $status)"
 }
 
@@ -60,22 +68,42 @@ refresh_in_flight() {
     isql-fb -q $login "$endpoint:$database" | grep -q 'OPEN=[1-9]'
 }
 
-for signal in TERM INT; do
-  # After a failed connection test: the client is loaded, the window waits.
+# Waits for a transaction of process $1 on the server: a refresh in flight.
+await_refresh() {
+  for _ in $(seq 300); do
+    refresh_in_flight "$1" && return 0
+    sleep 0.1
+  done
+  fail "the refresh did not start"
+}
+
+expect_old_rows() {
+  local rows
+  rows=$(ISQL_LOGIN="$login" count_rows "$endpoint:$database")
+  [ "$rows" = 1 ] || fail "after SIG$1 during the refresh COMUNI holds $rows rows, expected its 1 old row"
+}
+
+for signal in TERM INT HUP; do
+  # After a failed connection test: the client is loaded, the window waits
+  # with its box open.
   start_program "$endpoint" "$WORK/data/ASSENTE.FDB"
   wait_window "Aggiornacomuni" >/dev/null || fail "no message after the failed connection test"
   expect_ended_by "$pid" "$signal"
 
   # In the middle of a refresh over the slow link.
   start_program "localhost/$link_port" "$database"
-  started=false
-  for _ in $(seq 300); do
-    if refresh_in_flight "$pid"; then started=true; break; fi
-    sleep 0.1
-  done
-  $started || fail "the refresh did not start"
+  await_refresh "$pid"
   expect_ended_by "$pid" "$signal"
-  rows=$(ISQL_LOGIN="$login" count_rows "$endpoint:$database")
-  [ "$rows" = 1 ] || fail "after SIG$signal during the refresh COMUNI holds $rows rows, expected its 1 old row"
+  expect_old_rows "$signal"
 done
-echo "SIGTERM and SIGINT end the program; the table keeps its rows"
+
+# Unattended, with no display, its log asked for: the block tells the
+# interruption, and the table keeps its rows.
+log="$WORK/log/run.log"
+start_program "localhost/$link_port" "$database" --verysilent "--log=$log"
+await_refresh "$pid"
+expect_ended_by "$pid" TERM
+expect_old_rows TERM
+grep -qF "Esito: interrotto (segnale SIGTERM): la tabella COMUNI conserva le righe che aveva (codice d'uscita 6)" "$log" ||
+  fail "the log doesn't tell the interruption: $(cat "$log" 2>/dev/null)"
+echo "SIGTERM, SIGINT and SIGHUP end the program with exit code 6; the table keeps its rows; the log tells"

@@ -6,7 +6,8 @@
 # which never holds a password.
 # Usage: unattended-run.sh CASE PROGRAM SERVER_DIR
 #   CASE: complete, refused-municipality, no-installation, wrong-password,
-#         refused-foreign-state, bad-switch, check-current, check-old,
+#         refused-foreign-state, narrow-cap, every-municipality-refused, no-display, bad-switch,
+#         check-current, check-old,
 #         log-content, unwritable-log, help, cron-line, silent (this one under xvfb-run)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -143,6 +144,52 @@ INSERT INTO RIFIUTATI VALUES ('Z337');")
   ! grep -q "^Modifiche" "$log" || fail "a failed refresh lists changes"
   no_password_in_logs
   echo "refused foreign state: exit 4, the old rows kept"
+  ;;
+narrow-cap)
+  # Every municipality's postal code has 5 characters: a CAP of 4 would refuse
+  # each of them, so the refresh ends before it deletes anything.
+  database=$(new_database narrow "DROP TABLE COMUNI;
+COMMIT;
+CREATE TABLE COMUNI (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2),
+  COMUNE VARCHAR(35), CAP VARCHAR(4), PREFISSO VARCHAR(6));
+COMMIT;
+INSERT INTO COMUNI VALUES ('A001', 'PD', 'ABANO VECCHIA', '3503', NULL);
+INSERT INTO COMUNI VALUES ('X998', 'XX', 'SPARITO', '0000', NULL);
+INSERT INTO COMUNI VALUES ('X999', 'XX', 'SCOMPARSO', NULL, NULL);")
+  run 4 --verysilent "--database=$database" "--log=$log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] || fail "the table changed"
+  log_has "$log" "La colonna CAP della tabella COMUNI deve contenere almeno 5 caratteri (ne contiene 4)" \
+    "(codice d'uscita 4)"
+  echo "narrow CAP: exit 4 before the delete, the old rows kept, the width named"
+  ;;
+every-municipality-refused)
+  # A check no municipality passes: each is refused alone, and a table left
+  # with the foreign states only is never committed.
+  database=$(new_database everyone "$three_old_rows
+ALTER TABLE COMUNI ADD CONSTRAINT SOLO_ESTERI CHECK (PROVINCIA = 'EE' OR CODICE STARTING WITH 'X');")
+  run 4 --verysilent "--database=$database" "--log=$log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] &&
+    [ "$(value "$database" "select COMUNE from COMUNI where CODICE = 'A001'")" = "ABANO VECCHIA" ] ||
+    fail "a refresh that lost every municipality changed the table"
+  log_has "$log" "Il database ha rifiutato tutti i comuni" \
+    "Esito: aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva (codice d'uscita 4)"
+  echo "every municipality refused: exit 4, rolled back, the old rows kept"
+  ;;
+no-display)
+  # Asked for a window where there is no display: said on standard error,
+  # logged, its own exit code, and no core file left in the folder.
+  database=$(new_database nodisplay "$three_old_rows")
+  run 7 --silent "--database=$database" "--log=$log"
+  grep -qF "la finestra non si può mostrare" "$WORK/stderr" || fail "nothing says why: $(cat "$WORK/stderr")"
+  log_has "$log" "Esito: la finestra non si può mostrare (codice d'uscita 7)"
+  # A display named but not there: Qt itself gives up.
+  (cd "$WORK/cwd" && exec env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:59999 HOME="$WORK/home" \
+    timeout 120 "$program") >"$WORK/stdout" 2>"$WORK/stderr" && status=0 || status=$?
+  [ "$status" = 7 ] || fail "with an unreachable display: exit code $status, expected 7"
+  grep -qF "la finestra non si può mostrare" "$WORK/stderr" || fail "nothing says why: $(cat "$WORK/stderr")"
+  ! ls "$WORK/cwd" | grep -q '^core' || fail "a core file was left in the folder"
+  [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] || fail "the table changed"
+  echo "no display: exit 7 with --silent and without switches, the reason on standard error and in the log"
   ;;
 bad-switch)
   # Nothing else happens: no log, not even the one asked for.

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A request to close the window while a refresh runs is refused until the
 # refresh ends: the window doesn't react during a refresh. Ending the session
-# ends the program at once, and the server rolls the refresh back.
+# rolls the refresh back and ends the program with its own exit code.
 #   1. The automatic run on a database that refuses two municipalities,
 #      ZUNGRI (the first row written) and ABANO TERME (the last): while the
 #      first box shows, WM_CLOSE reaches the window (as from the taskbar's
@@ -9,8 +9,8 @@
 #      the program to close. The window and the refresh go on, and once the
 #      boxes are answered the table holds the new rows and the program ends.
 #   2. Again, and while the first box shows, the session ends
-#      (WM_QUERYENDSESSION, then WM_ENDSESSION): the program ends at once and
-#      the table keeps its old row.
+#      (WM_QUERYENDSESSION, then WM_ENDSESSION): the program rolls the refresh
+#      back and ends with exit code 6, and the table keeps its old row.
 # Usage: close-during-refresh.sh  (run by run.sh; needs what database.sh needs)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
@@ -66,6 +66,7 @@ answer=$(window_text --end-session "$MAIN_TITLE") || fail "no window to end the 
 [ "$(field "$answer" query)" = 1 ] || fail "the program stood in the way of the session's end"
 status=0
 wait_exit 10 || status=$?
+[ "$status" = 6 ] || fail "the session's end ended the program with status $status, not 6"
 window_text "$BOX_TITLE" >/dev/null && fail "the box stayed after the session's end"
 [ "$(query "$database" "select count(*) from COMUNI")" = 1 ] &&
   [ "$(query "$database" "select count(*) from COMUNI where CODICE = 'X999'")" = 1 ] ||

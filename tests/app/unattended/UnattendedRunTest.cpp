@@ -7,6 +7,7 @@
 #include "data/EmbeddedComuni.h"
 #include "data/MunicipalityList.h"
 #include "fixtures/ConfigDatabase.h"
+#include "support/CaseName.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingFrontEnd.h"
 
@@ -114,6 +115,72 @@ TEST_F(UnattendedRunTest, AWindowedRunWithALogKeepsItsBoxesAndTellsTheLastOutcom
     EXPECT_EQ(report.outcome, RunReport::Outcome::Refreshed);
     EXPECT_TRUE(report.failure.empty());
     EXPECT_EQ(ExitCodeOf(report), ExitCode::kRefreshed);
+}
+
+// Something asks the run to end (a termination signal) at one of its moments.
+struct InterruptionCase {
+    const char* name;
+    // The progress bar's position from which the run is asked to end; -1: while the completion box shows.
+    int fromPosition;
+    RunReport::Outcome outcome;
+    bool oldRowsKept;
+};
+
+const InterruptionCase kInterruptionCases[] = {
+    {"WhileWritingTheMunicipalities", 1, RunReport::Outcome::Interrupted, true},
+    {"AfterTheCommit", -1, RunReport::Outcome::Refreshed, false},
+};
+
+class InterruptionTest : public UnattendedRunTest, public testing::WithParamInterface<InterruptionCase> {};
+
+TEST_P(InterruptionTest, StopsWithoutABoxAndCommitsNothingNotYetCommitted) {
+    const InterruptionCase& c = GetParam();
+    database->Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
+    bool asked = false;
+    FormServices services{platform, database->Password(), RunRequest{}, &report,
+                          [&asked] { return asked ? std::string("segnale SIGTERM") : std::string(); }};
+    RecordingFrontEnd ui(services);
+    ui.Edit1.text = database->ConnectionString();
+    if (c.fromPosition >= 0) {
+        ui.ProgressBar1.onPosition = [&](int position) { asked = asked || position >= c.fromPosition; };
+    } else {
+        ui.messages.whileShown = [&] {
+            asked = true;
+            ui.form().Handle(&TForm3::StopIfInterrupted);
+        };
+    }
+    ui.ClickButton1();
+    EXPECT_EQ(ui.Errors(), 0u);
+    EXPECT_FALSE(ui.visible);
+    EXPECT_EQ(report.outcome, c.outcome);
+    EXPECT_EQ(report.interruption, "segnale SIGTERM");
+    EXPECT_EQ(database->Count(), c.oldRowsKept ? 1 : kAllRows);
+}
+
+INSTANTIATE_TEST_SUITE_P(Moments, InterruptionTest, testing::ValuesIn(kInterruptionCases), CaseName());
+
+// The session ends while a refused municipality's box waits: the refresh is
+// rolled back there and then, as the program ends without going back to it.
+TEST_F(UnattendedRunTest, TheSessionsEndRollsBackARefreshInFlight) {
+    database->Run(std::string(ConfigDatabase::kRefusingTriggerSql) +
+                  "\ninsert into RIFIUTATI values ('A074');\ninsert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
+    RecordingFrontEnd ui(FormServices{platform, database->Password(), RunRequest{}, &report});
+    ui.Edit1.text = database->ConnectionString();
+    // The program ends right after: what it leaves is what counts.
+    long rows = -1;
+    int exitCode = -1;
+    bool connected = true;
+    ui.messages.whileShown = [&] {
+        ui.form().EndSession();
+        rows = database->Count();
+        exitCode = ExitCodeOf(report);
+        connected = ui.form().IBDatabaseConfig.Connected();
+    };
+    ui.ClickButton1();
+    EXPECT_EQ(rows, 1);
+    EXPECT_FALSE(connected);
+    EXPECT_EQ(exitCode, ExitCode::kInterrupted);
+    EXPECT_EQ(report.interruption, "fine della sessione di Windows");
 }
 
 }  // namespace

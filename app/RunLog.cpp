@@ -1,4 +1,4 @@
-#include "app/unattended/RunLog.h"
+#include "app/RunLog.h"
 
 #include <ctime>
 #include <vector>
@@ -12,6 +12,7 @@ std::string SourceText(const RunReport& report) {
     case RunReport::ChosenBy::Nobody: return "nessuna installazione trovata";
     case RunReport::ChosenBy::CommandLine: return "riga di comando (database indicato)";
     case RunReport::ChosenBy::Hand: return "scelto a mano";
+    case RunReport::ChosenBy::Unrecorded: return "non registrata";
     case RunReport::ChosenBy::Search: break;
     }
     switch (report.source) {
@@ -42,6 +43,9 @@ std::string OutcomeText(const RunReport& report) {
     case RunReport::Outcome::NoInstallation: return "nessuna installazione trovata e nessun database indicato";
     case RunReport::Outcome::ConnectionFailed: return "il database non si raggiunge o non si apre";
     case RunReport::Outcome::CheckFailed: return "controllo non riuscito";
+    case RunReport::Outcome::Interrupted:
+        return "interrotto (" + report.interruption + "): la tabella COMUNI conserva le righe che aveva";
+    case RunReport::Outcome::NoWindow: return "la finestra non si può mostrare";
     case RunReport::Outcome::RefreshFailed:
     case RunReport::Outcome::None: break;
     }
@@ -160,6 +164,9 @@ std::string FormatRunLog(const RunLogHeading& heading, const RunReport& report) 
         for (const auto& box : report.boxes) text += Indented(box.error ? "  [errore] " : "  ", box.text);
     }
     if (!report.failure.empty()) text += Indented("Motivo: ", report.failure);
+    if (!report.interruption.empty() && report.outcome != RunReport::Outcome::Interrupted) {
+        text += "Interrotto a esecuzione conclusa: " + report.interruption + "\n";
+    }
     text += ChangesText(report);
     text += "Esito: " + OutcomeText(report) + " (codice d'uscita " + std::to_string(ExitCodeOf(report)) + ")\n";
     text += "Fine: " + heading.ended + "\n\n";

@@ -1,4 +1,4 @@
-#include "app/unattended/LogLocation.h"
+#include "app/LogLocation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -7,7 +9,7 @@
 #include "app/CommandLine.h"
 #include "app/RunReport.h"
 #include "app/TForm3.h"
-#include "app/unattended/MemoryControls.h"
+#include "app/UnansweredBoxes.h"
 
 class Platform;
 
@@ -19,11 +21,15 @@ class Platform;
 class CommandLineRun {
 public:
     // `arguments`: the command line after the program's name, for the log.
-    CommandLineRun(const RunOptions& options, const Platform& platform, const std::vector<std::string>& arguments);
+    // `interruption`: what asked the run to end, empty while nothing has
+    // (FormServices::interruption); none where nothing can.
+    CommandLineRun(const RunOptions& options, const Platform& platform, const std::vector<std::string>& arguments,
+                   std::function<std::string()> interruption = {});
 
     bool ShowsWindow() const { return options_.ShowsWindow(); }
     // For the window's TForm3: the default password from the program's
-    // settings, the command line's request, and the report when one is kept.
+    // settings, the command line's request, the report when one is kept, and
+    // what asks the run to end.
     FormServices Services();
     // The boxes of a window nobody answers (/SILENT): nothing shows, nothing
     // waits. Null: the front end's own.
@@ -34,19 +40,32 @@ public:
     bool RunOver() const { return options_.Unattended() && report_ && report_->outcome != RunReport::Outcome::None; }
 
     // Appends the run's block to the log when one is kept, and returns the
-    // exit code: the report's, or `frontEndExitCode` when none is kept (a
-    // start without switches ends as it always has).
+    // exit code: the report's, or without one `frontEndExitCode` (a start
+    // without switches ends as it always has) unless the run was interrupted.
     int Finish(int frontEndExitCode = 0);
+    // The window can't be shown, for `reason`: the run ends there, its block
+    // in the log when one is kept. Returns the exit code.
+    int WindowUnavailable(const std::string& reason);
+    // For a thread that ends the process while the run is still under way (a
+    // signal the run didn't get to in time): a block of what is known without
+    // the run's report, unless the run is writing its own. Returns the exit
+    // code. Safe from any thread, also after this object is gone.
+    std::function<int()> LastWords() const;
+
     // Where the log went (empty without one), and whether its block was
     // written; an unwritten log changes nothing else.
     const std::string& LogPath() const { return logPath_; }
     bool LogWritten() const { return logWritten_; }
 
 private:
+    // What the log's block is written from when the run can't finish it:
+    // fixed once the run starts, and shared with whoever ends the process.
+    struct Heading;
+
     RunOptions options_;
     const Platform& platform_;
-    std::string commandLine_;
-    std::string started_;
+    std::function<std::string()> interruption_;
+    std::shared_ptr<Heading> heading_;
     std::optional<RunReport> report_;
     UnansweredBoxes boxes_;
     std::string logPath_;

@@ -1,4 +1,4 @@
-#include "app/unattended/RunLog.h"
+#include "app/RunLog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
