@@ -1,6 +1,6 @@
 #include "app/ApplicationTitle.h"
 
-#include "app/AsciiText.h"
+#include "platform/AsciiText.h"
 
 std::string ApplicationTitle(const std::string& programFileName) {
     const std::string name = programFileName.substr(0, programFileName.find('.'));

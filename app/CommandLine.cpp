@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/AsciiText.h"
 #include "app/EscapedText.h"
 #include "app/ExitCodes.h"
 #include "data/EmbeddedComuni.h"
+#include "platform/AsciiText.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <map>
 
-#include "app/AsciiText.h"
+#include "platform/AsciiText.h"
 
 bool ComuniRow::operator==(const ComuniRow& other) const {
     return codice == other.codice && provincia == other.provincia && comune == other.comune && cap == other.cap &&

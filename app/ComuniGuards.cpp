@@ -5,13 +5,13 @@
 #include <sstream>
 #include <utility>
 
-#include "app/AsciiText.h"
 #include "data/ForeignStates.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/Select.h"
 #include "db/Transaction.h"
+#include "platform/AsciiText.h"
 #include "platform/Windows1252.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <set>
 #include <utility>
 
-#include "app/AsciiText.h"
 #include "data/ForeignStates.h"
+#include "platform/AsciiText.h"
 
 namespace {
 

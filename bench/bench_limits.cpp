@@ -1,9 +1,9 @@
-// Finds, on the loopback server, the limits that bound a block of rows: the
-// statement text, a VARCHAR's length, the parameters of a statement, the size
-// of a request (its message and its compiled statements), and the tables one
-// statement may name. Each limit is searched by halving between a size the
-// server takes and one it refuses, and printed with the server's own text.
-// Prints a table; asserts nothing.
+// Finds, on the loopback server (the one AC_TEST_SERVER_DIR names), the limits
+// that bound a block of rows: the statement text, a VARCHAR's length, the
+// parameters of a statement, the size of a request (its message and its
+// compiled statements), and the tables one statement may name. Each limit is
+// searched by halving between a size the server takes and one it refuses, and
+// printed with the server's own text. Prints a table; asserts nothing.
 #include <ibase.h>
 
 #include <cstdio>
@@ -107,6 +107,9 @@ int main() {
     }
     ConfigDatabase fixture(ConfigDatabase::Variant::Standard, ConfigDatabase::Where::Server);
     Probe probe(fixture);
+    const auto version = fixture.Query("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database");
+    std::printf("Firebird %s at %s\n\n", version.at(0).at(0).value_or("?").c_str(),
+                ConfigDatabase::ServerEndpoint().c_str());
     std::printf("| limit | largest the server takes | its text beyond it |\n|---|---|---|\n");
     Limit(probe, "statement text, bytes", 65536, 20 << 20, [](long n) {
         const std::string sql = "select 1 from rdb$database /*";
@@ -126,7 +129,7 @@ int main() {
                         ", ") +
                ") as begin end";
     });
-    Limit(probe, "statements of a block (request size)", 1000, 400000, [](long n) {
+    Limit(probe, "statements of a block (request size)", 1000, 950000, [](long n) {
         return "execute block returns (x integer) as begin x = 0;\n" + Repeated(n, [](long) { return "x = x + 1;\n"; }) +
                "suspend; end";
     });

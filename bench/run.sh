@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds and runs the benchmarks with the private loopback server running, then
-# times the program's own start until its window is on an X screen.
+# Builds and runs the benchmarks with the private loopback server running (and
+# the server's limits again on Firebird 4), then times the program's own start
+# until its window is on an X screen.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -13,7 +14,12 @@ export QT_QPA_PLATFORM=offscreen
 build/ac_bench
 build/ac_bench_network   # about half an hour: the row-by-row ways at 25 ms each way take seven minutes each
 build/ac_bench_limits
-QT_QPA_PLATFORM= xvfb-run -a bash -c '
+# The same limits on Firebird 4 (Debian 13's, in a chroot of its own).
+firebird4=$(mktemp -d /tmp/ac-bench-firebird4-XXXXXX)
+trap 'bash tests/fixtures/firebird-server.sh stop "$AC_TEST_SERVER_DIR"; bash tools/firebird4-server.sh stop "$firebird4"; rm -rf "$firebird4"' EXIT
+bash tools/firebird4-server.sh start "$firebird4"
+AC_TEST_SERVER_DIR=$firebird4 build/ac_bench_limits
+QT_QPA_PLATFORM= bash tools/with-x-server.sh bash -c '
   for i in 1 2 3 4 5; do
     start=$(date +%s%N)
     build/AggiornaComuni & pid=$!

@@ -18,7 +18,7 @@ export WINEPREFIX WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml
 trap 'wineserver -k 2>/dev/null || true; rm -rf "$WINEPREFIX"' EXIT
 folder=$(mktemp -d -p "$WINEPREFIX" program.XXXXXX)
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+bash tools/with-x-server.sh bash -c '
   set -euo pipefail
   folder=$1; shift
   wine wineboot --init >/dev/null 2>&1

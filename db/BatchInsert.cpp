@@ -7,7 +7,6 @@
 #include <map>
 #include <sstream>
 
-#include "db/AsciiText.h"
 #include "db/ClientApi.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
@@ -16,6 +15,7 @@
 #include "db/Statement.h"
 #include "db/TextMessage.h"
 #include "db/Transaction.h"
+#include "platform/AsciiText.h"
 
 namespace db {
 

@@ -4,7 +4,6 @@
 
 #include <cctype>
 
-#include "db/AsciiText.h"
 #include "db/CharacterSet.h"
 #include "db/ClientApi.h"
 #include "db/Database.h"
@@ -12,6 +11,7 @@
 #include "db/PreparedStatement.h"
 #include "db/SqlParameters.h"
 #include "db/Transaction.h"
+#include "platform/AsciiText.h"
 
 namespace db {
 

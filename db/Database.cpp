@@ -6,7 +6,6 @@
 #include <cctype>
 #include <climits>
 
-#include "db/AsciiText.h"
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
 #include "db/DataSet.h"
@@ -14,6 +13,8 @@
 #include "db/ParameterBlock.h"
 #include "db/StatusVector.h"
 #include "db/Transaction.h"
+#include "db/Utf8ThreadLocale.h"
+#include "platform/AsciiText.h"
 
 namespace db {
 
@@ -95,7 +96,16 @@ void Database::Open() {
     for (const auto& line : params_) AddParamLine(dpb, line);
     StatusVector status(api);
     isc_db_handle handle = 0;
-    api.isc_attach_database(status.Vector(), 0, name_.c_str(), &handle, dpb.Length(), dpb.Data());
+    {
+        // The name and the login go as the program's text, exactly: the ANSI
+        // code page on Windows, which every client reads there; UTF-8 on
+        // Linux, which a client reads in the locale's codeset. No
+        // isc_dpb_utf8_filename: a client before Firebird 2.5 would pass the
+        // name on unconverted, and a server of its age would read it in its
+        // own code page, another name ("SocietÃ ").
+        const Utf8ThreadLocale utf8;
+        api.isc_attach_database(status.Vector(), 0, name_.c_str(), &handle, dpb.Length(), dpb.Data());
+    }
     status.Check();
     api_ = &api;
     handle_->value = handle;

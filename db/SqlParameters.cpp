@@ -2,7 +2,7 @@
 
 #include <cctype>
 
-#include "db/AsciiText.h"
+#include "platform/AsciiText.h"
 
 namespace db {
 

@@ -5,9 +5,12 @@ set -euo pipefail
 path=$(realpath -m "$1")
 [ -f "$path" ] && exit 0
 mkdir -p "$(dirname "$path")"
+# In an SQL string literal a quote is written twice: a path with "'" (a
+# folder named "dell'utente") is still one literal.
+quoted=${path//\'/\'\'}
 isql-fb -q -b <<SQL
 SET SQL DIALECT 1;
-CREATE DATABASE '$path' USER 'SYSDBA' PAGE_SIZE 4096 DEFAULT CHARACTER SET NONE;
+CREATE DATABASE '$quoted' USER 'SYSDBA' PAGE_SIZE 4096 DEFAULT CHARACTER SET NONE;
 CREATE TABLE COMUNI (
   CODICE VARCHAR(4) NOT NULL PRIMARY KEY,
   PROVINCIA VARCHAR(2),

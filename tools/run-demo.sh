@@ -11,6 +11,6 @@ cmake --build build -j"$(nproc)" --target AggiornaComuni
 bash tools/make-demo-database.sh build/Database/Config.gdb
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   echo "No display: starting on a virtual one (Xvfb); stop it with Ctrl+C." >&2
-  exec xvfb-run -a build/AggiornaComuni
+  exec bash tools/with-x-server.sh build/AggiornaComuni
 fi
 exec build/AggiornaComuni

@@ -24,6 +24,12 @@ packages=(
   # The program's icon: icotool packs it (windows/make-icon.sh), wrestool
   # finds it in the built program.
   icoutils
+  # The Firebird 4 leg (tools/test-firebird4.sh): Debian 13's Firebird 4
+  # server in a chroot of its own, made with debootstrap. The emulated x86 PC
+  # (tools/test-x86-machine.sh): its root is made with debootstrap too and run
+  # by qemu's whole-system emulator, where 32-bit code runs whatever this
+  # machine's kernel allows.
+  debootstrap util-linux qemu-system-x86
 )
 
 as_root() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }

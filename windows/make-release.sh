@@ -13,6 +13,10 @@ version=$(sed -n 's/^project(AggiornaComuni VERSION \([0-9.]*\).*/\1/p' CMakeLis
 stamp=$(git log -1 --format=%cI 2>/dev/null || date -Iseconds)
 mkdir -p dist
 
+# The staging folder goes however the script ends.
+stage=
+trap '[ -n "$stage" ] && rm -rf "$stage"' EXIT
+
 for bits in 32 64; do
   windows/build-program.sh "$bits"  # also checks what the program imports
   stage=$(mktemp -d -t ac-release.XXXXXX)
@@ -24,5 +28,6 @@ for bits in 32 64; do
   rm -f "$archive"
   (cd "$stage" && zip -q -X -9 "$archive" AggiornaComuni.exe LEGGIMI.txt)
   rm -rf "$stage"
+  stage=
   echo "$(basename "$archive"): AggiornaComuni.exe $(stat -c %s "build-win$bits/AggiornaComuni.exe") bytes, zip $(stat -c %s "$archive") bytes"
 done

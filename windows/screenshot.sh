@@ -2,7 +2,7 @@
 # Takes the picture of the Windows program's window for the documentation:
 # AggiornaComuni.exe installed in C:\Zorv\Orvanto\ of a private Wine prefix,
 # started from there with no settings to find, under Xvfb.
-# Usage: screenshot.sh PROGRAM_EXE WINDOW_TEXT_EXE OUTPUT_PNG   (under xvfb-run)
+# Usage: screenshot.sh PROGRAM_EXE WINDOW_TEXT_EXE OUTPUT_PNG   (inside tools/with-x-server.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -eq 3 ] || { echo "usage: $0 PROGRAM_EXE WINDOW_TEXT_EXE OUTPUT_PNG" >&2; exit 2; }

@@ -19,27 +19,93 @@
 # under Xvfb by the end-to-end tests in windows/e2e/, in a prefix of their
 # own, with the loopback server reached through the client forwarder. Exits
 # non-zero when any test fails.
+#
+# Usage: test-under-wine.sh [--bits 64|32] [--build-only | --prebuilt]
+#   --bits B      only the programs of B bits (default: 64, and 32 where
+#                 32-bit Wine is installed); running the 32-bit ones needs it
+#   --build-only  builds everything the tests run, and runs nothing
+#   --prebuilt    builds nothing: runs what an earlier --build-only left in
+#                 build-windows*/ and build-win*/ (on a machine with Wine and
+#                 the tests' tools but no compilers: the emulated PC of
+#                 tools/test-x86-machine.sh)
+# The 32-bit client forwarder needs winegcc -m32 (libwine-dev:i386); where
+# this machine can't have it, AC_WINE_TOOLS_ROOT names a Debian root that has
+# (see windows/wine-client-forwarder/build.sh).
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
-for tool in cmake x86_64-w64-mingw32-g++-posix wine wineserver winepath xvfb-run xdotool import compare wrestool icotool; do
+bits_asked=
+build=1 run=1
+while [ $# -gt 0 ]; do
+  case $1 in
+    --bits) bits_asked=${2:-}; shift 2 ;;
+    --build-only) run=0; shift ;;
+    --prebuilt) build=0; shift ;;
+    *) echo "usage: $0 [--bits 64|32] [--build-only | --prebuilt]" >&2; exit 2 ;;
+  esac
+done
+case $bits_asked in 64 | 32 | '') ;; *) echo "windows leg: --bits 64 or 32, not $bits_asked" >&2; exit 2 ;; esac
+[ "$build" -eq 1 ] || [ "$run" -eq 1 ] || { echo "windows leg: --build-only and --prebuilt leave nothing to do" >&2; exit 2; }
+
+tools=()
+[ "$build" -eq 1 ] && tools+=(cmake x86_64-w64-mingw32-g++-posix)
+[ "$run" -eq 1 ] && tools+=(wine wineserver winepath isql-fb Xvfb xdpyinfo xauth mcookie xdotool import compare wrestool icotool x86_64-w64-mingw32-objdump)
+for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "windows leg: $tool is missing; run tools/setup.sh" >&2; exit 1; }
 done
 
 # 32-bit Wine: Debian's wine32, whose loader also starts 64-bit programs.
+has_32bit_wine() { [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1; }
+case $bits_asked in
+  64) bits=(64) ;;
+  32)
+    bits=(32)
+    if [ "$run" -eq 1 ] && ! has_32bit_wine; then
+      echo "windows leg: no 32-bit Wine here to run the 32-bit programs" >&2
+      exit 1
+    fi
+    ;;
+  '')
+    bits=(64)
+    if has_32bit_wine && command -v i686-w64-mingw32-g++-posix >/dev/null; then
+      bits+=(32)
+    fi
+    ;;
+esac
 with_32bit=0
-if [ -x /usr/lib/wine/wine ] && /usr/lib/wine/wine --version >/dev/null 2>&1 &&
-   command -v i686-w64-mingw32-g++-posix >/dev/null; then
-  with_32bit=1
-fi
+[[ " ${bits[*]} " == *" 32 "* ]] && with_32bit=1
+with_64bit=0
+[[ " ${bits[*]} " == *" 64 "* ]] && with_64bit=1
 
-cmake --preset windows-cross >/dev/null
-cmake --build build-windows -j"$(nproc)"
-windows/wine-client-forwarder/build.sh build-windows/client-forwarder
-if [ "$with_32bit" -eq 1 ]; then
-  cmake --preset windows-cross-32 >/dev/null
-  cmake --build build-windows-32 -j"$(nproc)"
-  windows/wine-client-forwarder/build.sh --32 build-windows-32/client-forwarder
+if [ "$build" -eq 1 ]; then
+  if [ "$with_64bit" -eq 1 ]; then
+    cmake --preset windows-cross >/dev/null
+    cmake --build build-windows -j"$(nproc)"
+    windows/wine-client-forwarder/build.sh build-windows/client-forwarder
+    echo "windows leg: building the 64-bit program"
+    windows/build-program.sh 64 >/dev/null
+  fi
+  if [ "$with_32bit" -eq 1 ]; then
+    cmake --preset windows-cross-32 >/dev/null
+    cmake --build build-windows-32 -j"$(nproc)"
+    windows/wine-client-forwarder/build.sh --32 build-windows-32/client-forwarder
+    echo "windows leg: building the 32-bit program"
+    windows/build-program.sh 32 >/dev/null
+  fi
+  # The tests read the windows with this small reader, built like the
+  # program; its 64-bit build reads the 32-bit program's windows as well.
+  mkdir -p build-win64
+  x86_64-w64-mingw32-g++-posix -std=c++17 -O1 -static -municode -o build-win64/window-text.exe windows/e2e/window-text.cpp
+fi
+[ "$run" -eq 1 ] || exit 0
+if [ "$build" -eq 0 ]; then
+  for bit in "${bits[@]}"; do
+    suffix=; [ "$bit" = 32 ] && suffix=-32
+    for built in "build-windows$suffix/tests/platform_tests.exe" "build-windows$suffix/client-forwarder/probe/client-probe.exe" \
+                 "build-win$bit/AggiornaComuni.exe" build-win64/window-text.exe; do
+      [ -e "$built" ] || { echo "windows leg: $built is missing; build it with --build-only" >&2; exit 1; }
+    done
+  done
 fi
 
 export WINEDEBUG=-all DISPLAY=
@@ -60,6 +126,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
+source windows/e2e/prefix.sh
 # use_prefix win64|win32: boots a private prefix of that kind and makes it current.
 use_prefix() {
   WINEARCH=$1
@@ -67,12 +134,7 @@ use_prefix() {
   export WINEARCH WINEPREFIX
   prefixes+=("$WINEPREFIX")
   echo "windows leg: booting a $WINEARCH Wine prefix"
-  if ! wine wineboot --init >"$log_dir/wineboot-$WINEARCH.log" 2>&1; then
-    cat "$log_dir/wineboot-$WINEARCH.log" >&2
-    echo "windows leg: wineboot failed" >&2
-    exit 1
-  fi
-  wineserver -w
+  init_prefix || { echo "windows leg: wineboot failed" >&2; exit 1; }
 }
 
 # Only this prefix may be changed by the tests.
@@ -148,10 +210,12 @@ SQL
 
 tests/fixtures/firebird-server.sh start "$server_dir"
 
-build_dir=build-windows
-use_prefix win64
-run_core_tests "" winxp64
-run_client_probe "client probe (64-bit)"
+if [ "$with_64bit" -eq 1 ]; then
+  build_dir=build-windows
+  use_prefix win64
+  run_core_tests "" winxp64
+  run_client_probe "client probe (64-bit)"
+fi
 
 if [ "$with_32bit" -eq 1 ]; then
   build_dir=build-windows-32
@@ -164,13 +228,9 @@ fi
 
 echo "Wine: $passed passed, $failed failed, $skipped skipped"
 
-echo "windows leg: building the program"
-windows/build-program.sh 64 >/dev/null
-# The tests read the windows with this small reader, built like the program.
-x86_64-w64-mingw32-g++-posix -std=c++17 -O1 -static -municode -o build-win64/window-text.exe windows/e2e/window-text.cpp
-programs=(build-win64/AggiornaComuni.exe)
+programs=()
+[ "$with_64bit" -eq 1 ] && programs+=(build-win64/AggiornaComuni.exe)
 if [ "$with_32bit" -eq 1 ]; then
-  windows/build-program.sh 32 >/dev/null
   programs+=(build-win32/AggiornaComuni.exe)
 else
   echo "windows leg: no 32-bit Wine here; the 32-bit program is not run"
@@ -179,6 +239,6 @@ fi
 export AC_TEST_SERVER_DIR=$server_dir
 export AC_CLIENT_FORWARDER_64=$PWD/build-windows/client-forwarder AC_CLIENT_FORWARDER_32=$PWD/build-windows-32/client-forwarder
 e2e_status=0
-xvfb-run -a -s "-screen 0 1024x768x24" windows/e2e/run.sh build-win64/window-text.exe "${programs[@]}" || e2e_status=$?
+bash tools/with-x-server.sh windows/e2e/run.sh build-win64/window-text.exe "${programs[@]}" || e2e_status=$?
 
 [ "$failed" -eq 0 ] && [ "$e2e_status" -eq 0 ]

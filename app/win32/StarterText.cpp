@@ -5,9 +5,20 @@
 #endif
 #include <windows.h>
 
+#include <cstdlib>
+
 #include "platform/Utf16Text.h"
 
 namespace {
+
+std::string Utf8FromUtf16(std::wstring_view wide) {
+    if (wide.empty()) return {};
+    const int size = static_cast<int>(wide.size());
+    const int length = WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
+    std::string utf8(static_cast<size_t>(length), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), length, nullptr, nullptr);
+    return utf8;
+}
 
 // With the "\r\n" line ends a console and a Windows text file want.
 std::wstring WideLines(const std::string& utf8) {
@@ -34,7 +45,10 @@ bool WriteToFileOrPipe(HANDLE handle, const std::wstring& text) {
 }
 
 bool WriteToParentConsole(const std::wstring& text) {
-    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+    const bool attached = AttachConsole(ATTACH_PARENT_PROCESS) != FALSE;
+    // Already attached to one (Wine attaches a program started from cmd to
+    // cmd's console): that console.
+    if (!attached && GetLastError() != ERROR_ACCESS_DENIED) return false;
     HANDLE console = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                                  OPEN_EXISTING, 0, nullptr);
     bool done = false;
@@ -45,11 +59,19 @@ bool WriteToParentConsole(const std::wstring& text) {
         done = WriteConsoleW(console, lines.data(), static_cast<DWORD>(lines.size()), &written, nullptr) != FALSE;
         CloseHandle(console);
     }
-    FreeConsole();
+    if (attached) FreeConsole();
     return done;
 }
 
 }  // namespace
+
+std::vector<std::string> Utf8Arguments() {
+    std::vector<std::string> arguments;
+    for (int i = 1; i < __argc; ++i) arguments.push_back(Utf8FromUtf16(__wargv[i]));
+    return arguments;
+}
+
+std::string Utf8FromProgramText(std::string_view text) { return Utf8FromUtf16(Utf16FromProgramText(text)); }
 
 void TellStarter(const std::string& utf8, const std::string& title, bool errorOutput, bool quiet) {
     const std::wstring text = WideLines(utf8);

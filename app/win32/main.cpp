@@ -79,12 +79,17 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     try {
         arguments = Arguments(true);
     } catch (const TextOutsideCodePage& error) {
-        TellStarter(std::string(error.what()) + "\n", title, true, QuietLine(Arguments(false)));
+        TellStarter(Utf8FromProgramText(error.what()) + "\n", title, true, QuietLine(Arguments(false)));
         return ExitCode::kBadCommandLine;
     }
     const auto parsed = ParseCommandLine(arguments, SwitchStyle::Windows);
     if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
-        TellStarter(error->message + "\n", title, true, error->quiet);
+        // The message quotes the arguments in their own encoding, beside
+        // Italian written in UTF-8: the same line read in UTF-8 gives the
+        // same error told in UTF-8 throughout ("città", not "citt?").
+        const auto told = ParseCommandLine(Utf8Arguments(), SwitchStyle::Windows);
+        const auto* utf8 = std::get_if<CommandLineError>(&told);
+        TellStarter((utf8 ? utf8->message : error->message) + "\n", title, true, error->quiet);
         return ExitCode::kBadCommandLine;
     }
     const RunOptions& options = std::get<RunOptions>(parsed);

@@ -138,6 +138,11 @@ protected:
 
 TEST_P(WindowsConfigDiscoveryTest, FindsTheInstallationOnTheSystem) {
     const DiscoveryRow& row = GetParam();
+    for (const KeySpec& key : row.keys) {
+        if (key.view == RegistryView::Bits64) {
+            AC_REQUIRE_TWO_REGISTRY_VIEWS();
+        }
+    }
     for (const FileSpec& file : row.files) {
         if (file.bytes == nullptr) {
             files_.MakeFolder(Expanded(file.path));

@@ -90,7 +90,10 @@ TEST_P(DatabaseErrorScope, TellsAStatementThatCanNeverWorkFromARefusedRow) {
     ConfigDatabase fixture(c.variant);
     if (c.setup) fixture.Run(c.setup);
     if (std::string(c.name) == "ReadOnlyDatabase") {
-        const std::string command = "gfix -mode read_only -user SYSDBA '" + fixture.Path() + "'";
+        // Through the server where the database is on one: another version's
+        // file may be beyond this client's own engine.
+        const std::string command = "ISC_PASSWORD='" + fixture.Password() + "' gfix -mode read_only -user SYSDBA '" +
+                                    fixture.ConnectionString() + "'";
         ASSERT_EQ(std::system(command.c_str()), 0);
     }
     Connection connection(fixture, c.otherUser ? fixture.ParamsOf("LETTORE") : fixture.Params());

@@ -10,6 +10,8 @@
 #include "db/ClientLibrary.h"
 #include "db/DatabaseError.h"
 #include "db/DbTestSupport.h"
+#include "db/Select.h"
+#include "db/Transaction.h"
 
 using testing::HasSubstr;
 using testing::Not;
@@ -97,6 +99,61 @@ INSTANTIATE_TEST_SUITE_P(Cases, DatabaseOpen,
 INSTANTIATE_TEST_SUITE_P(Login, DatabaseOpen,
                          testing::Combine(testing::Values(Where::Server), testing::ValuesIn(kServerLoginCases)),
                          OpenCaseName);
+
+// A path with letters past ASCII opens as written, with the login, through
+// the embedded engine and the server, although the test runs in the C locale
+// (it never calls setlocale), as the run without a window does: the client
+// reads the name in the locale's codeset. A missing one is named exactly in
+// the server's text. Letters outside Windows-1252 open too: the name never
+// goes through the connection character set.
+struct AccentedPathCase {
+    const char* name;
+    const char* file;
+};
+
+const AccentedPathCase kAccentedPaths[] = {
+    {"FolderAndFileWithLettersOfWindows1252", "Società/perù.fdb"},
+    {"CapitalUmlautStartingTheFile", "Società/Ärger.fdb"},
+    {"LettersOutsideWindows1252", "Łódź Ωmega/x.fdb"},
+};
+
+class DatabaseAccentedPath : public testing::TestWithParam<std::tuple<Where, AccentedPathCase>> {};
+
+TEST_P(DatabaseAccentedPath, OpensTheFileNamedAndNamesAMissingOneExactly) {
+    const auto& [where, c] = GetParam();
+    SKIP_WITHOUT_SERVER(where);
+    ConfigDatabase fixture(ConfigDatabase::Variant::Standard, where, c.file);
+    fixture.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'SEGNO');");
+    db::Database database;
+    database.SetDatabaseName(fixture.ConnectionString());
+    database.SetParams(fixture.Params());
+    database.Open();
+    db::Transaction transaction(database);
+    transaction.Start();
+    EXPECT_EQ(db::SelectOneRow(database, transaction, "select max(COMUNE) from COMUNI", 1, db::Database::kSqlDialect),
+              db::TextRow{"SEGNO"});
+    transaction.Commit();
+    database.Close();
+
+    const std::string missing = fixture.Path().substr(0, fixture.Path().size() - 4) + "-nè.fdb";
+    database.SetDatabaseName(ConfigDatabase::ConnectionStringFor(where, missing));
+    try {
+        database.Open();
+        FAIL() << "opened " << missing;
+    } catch (const db::DatabaseError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("\"" + missing + "\""));
+    }
+}
+
+std::string AccentedPathName(const testing::TestParamInfo<std::tuple<Where, AccentedPathCase>>& info) {
+    return std::string(std::get<0>(info.param) == Where::Embedded ? "Embedded_" : "Server_") +
+           std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, DatabaseAccentedPath,
+                         testing::Combine(testing::Values(Where::Embedded, Where::Server),
+                                          testing::ValuesIn(kAccentedPaths)),
+                         AccentedPathName);
 
 // A listener on loopback that accepts connections (the kernel does, on its
 // behalf) and never answers them.

@@ -1,6 +1,6 @@
 // What the layer does on servers that can do less than Firebird 3: the real
-// Firebird 3 server, its capabilities forced down as an older server (or
-// InterBase) reports them.
+// test server (Firebird 3, or 4 in tools/test-firebird4.sh), its capabilities
+// forced down as an older server (or InterBase) reports them.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct CapabilityCase {
 };
 
 const CapabilityCase kCases[] = {
-    {"Firebird3AsItIs", {true, true}},
+    {"AsTheServerIs", {true, true}},
     {"NoExecuteBlock", {false, true}},  // InterBase, Firebird 1.x, a database of ODS 10
     {"NoLockTimeout", {true, false}},
     {"Neither", {false, false}},  // InterBase 6 to 2020, Firebird 1.5
@@ -97,7 +97,9 @@ TEST_P(ServerCapabilitiesTest, WritesTheSameRowsInTheSameOrder) {
     const auto& allowed = GetParam().allowed;
     EXPECT_EQ(database.Capabilities().executeBlock, allowed.executeBlock);
     EXPECT_EQ(database.Capabilities().lockTimeout, allowed.lockTimeout);
-    EXPECT_THAT(database.ServerVersion(), HasSubstr("Firebird 3"));
+    // The version the layer reads is the engine's own ("3.0.11" in "LI-V3.0.11.33637 Firebird 3.0").
+    const auto engine = fixture->Query("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database");
+    EXPECT_THAT(database.ServerVersion(), HasSubstr("V" + engine.at(0).at(0).value_or("?") + "."));
     db::BatchInsert batch(comuni);
     EXPECT_EQ(batch.BatchRows() > 1, allowed.executeBlock);
     const auto codes = Codes(db::BatchInsert::kMaxBlockRows * 2 + 3);  // two full blocks and a short one

@@ -3,7 +3,7 @@
 # "Orvanto.exe" and a "config.ini" naming a database on the loopback server, is
 # started from that folder, finds the database and refreshes it by itself; the
 # person only answers "Aggiornamento Completato".
-# Usage: automatic-run.sh PROGRAM SERVER_DIR  (runs inside xvfb-run)
+# Usage: automatic-run.sh PROGRAM SERVER_DIR  (runs inside tools/with-x-server.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$1

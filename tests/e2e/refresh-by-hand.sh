@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # A person starts the program on the database at its default path, presses
 # "Aggiorna" and answers the completion message; the table is then refreshed.
-# Usage: refresh-by-hand.sh PROGRAM SCREENSHOT  (runs inside xvfb-run)
+# Usage: refresh-by-hand.sh PROGRAM SCREENSHOT  (runs inside tools/with-x-server.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$1

@@ -6,7 +6,7 @@
 # refresh over a slow link, which is rolled back, so the table keeps its rows;
 # and an unattended run in the middle of its refresh, which writes its log
 # block before it ends.
-# Usage: termination-signals.sh PROGRAM SERVER_DIR SLOW_LINK  (runs inside xvfb-run)
+# Usage: termination-signals.sh PROGRAM SERVER_DIR SLOW_LINK  (runs inside tools/with-x-server.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 PROGRAM=$1

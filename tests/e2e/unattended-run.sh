@@ -7,10 +7,9 @@
 # Usage: unattended-run.sh CASE PROGRAM SERVER_DIR
 #   CASE: complete, refused-municipality, no-installation, wrong-password,
 #         refused-foreign-state, narrow-cap, every-municipality-refused, no-display,
-#         unreadable-settings,
-#         bad-switch, check-current, check-old, check-without-table, delete-trigger,
-#         log-content, unwritable-log, log-is-database, log-fifo, log-stdout, forged-line,
-#         help, cron-line, silent (this one under xvfb-run)
+#         unreadable-settings, bad-switch, check-current, check-old, check-without-table,
+#         delete-trigger, log-content, unwritable-log, log-is-database, log-fifo, log-stdout,
+#         forged-line, help, cron-line, silent (this one inside tools/with-x-server.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case_name=$1
@@ -382,7 +381,7 @@ cron-line)
   ;;
 silent)
   # The window shows, with no box waiting, and closes by itself whatever the
-  # outcome; the boxes' texts go to the log. Runs under xvfb-run.
+  # outcome; the boxes' texts go to the log. Runs inside tools/with-x-server.sh.
   database=$(new_database silent "INSERT INTO RIFIUTATI VALUES ('A074');")
   (cd "$WORK/cwd" && exec timeout 120 "$program" --silent "--database=$database" "--log=$log") &
   pid=$!

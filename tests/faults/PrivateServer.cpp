@@ -1,9 +1,6 @@
 #include "faults/PrivateServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -37,22 +34,18 @@ int Shell(const std::string& command, const std::string& output) {
     return std::system((command + " > '" + output + "' 2>&1").c_str());
 }
 
-bool Accepts(int port) {
-    const int fd = socket(AF_INET, SOCK_STREAM, 0);
-    if (fd < 0) return false;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    const bool connected = connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    close(fd);
-    return connected;
-}
-
 bool Alive(int pid) { return pid > 0 && (kill(pid, 0) == 0 || errno != ESRCH); }
 
 constexpr auto kPoll = std::chrono::milliseconds(100);
 constexpr int kPollsFor10Seconds = 100;
+
+// The script that starts, restarts and stops a test's own server: Firebird 3's
+// unless AC_PRIVATE_SERVER_SCRIPT names another with the same contract
+// (tools/firebird4-server.sh).
+std::string ServerScript() {
+    const char* script = std::getenv("AC_PRIVATE_SERVER_SCRIPT");
+    return "'" + std::string(script && *script ? script : AC_FIREBIRD_SERVER_SCRIPT) + "'";
+}
 
 }  // namespace
 
@@ -64,8 +57,12 @@ PrivateServer::PrivateServer() {
     // Another suite starting a server at the same moment may take the port
     // the script found free; the server that lost the race exits, so try again.
     for (int attempt = 0; attempt < 3; ++attempt) {
-        if (Shell("'" AC_FIREBIRD_SERVER_SCRIPT "' start '" + ServerDir() + "'", log) != 0) continue;
-        if (!Alive(Pid())) continue;
+        // Always a server of its own, even where the shared one is another's (AC_TEST_SERVER).
+        if (Shell("env -u AC_TEST_SERVER " + ServerScript() + " start '" + ServerDir() + "'", log) != 0 ||
+            !Alive(Pid())) {
+            Shell(ServerScript() + " stop '" + ServerDir() + "'", "/dev/null");
+            continue;
+        }
         endpoint_ = FirstLine(ServerDir() + "/endpoint");
         password_ = FirstLine(ServerDir() + "/password");
         port_ = std::atoi(endpoint_.substr(endpoint_.find('/') + 1).c_str());
@@ -77,7 +74,7 @@ PrivateServer::PrivateServer() {
 }
 
 PrivateServer::~PrivateServer() {
-    Shell("'" AC_FIREBIRD_SERVER_SCRIPT "' stop '" + ServerDir() + "'", "/dev/null");
+    Shell(ServerScript() + " stop '" + ServerDir() + "'", "/dev/null");
     std::error_code ignored;
     std::filesystem::remove_all(folder_, ignored);
 }
@@ -92,22 +89,10 @@ void PrivateServer::Kill() {
 }
 
 void PrivateServer::Restart() {
-    // The launch of firebird-server.sh, without its fresh folder, port and password.
-    const std::string dir = ServerDir();
-    const std::string command = "cd '" + dir + "' && FIREBIRD='" + dir + "' FIREBIRD_LOCK='" + dir +
-                                "/lock' setsid /usr/sbin/firebird >>'" + dir + "/server.out' 2>&1 </dev/null & echo $! > '" +
-                                dir + "/pid'";
-    if (std::system(command.c_str()) != 0) throw std::runtime_error("the private server did not restart");
-    WaitUntilListening();
-}
-
-void PrivateServer::WaitUntilListening() const {
-    for (int i = 0; i < kPollsFor10Seconds; ++i) {
-        if (Accepts(port_)) return;
-        if (!Alive(Pid())) break;
-        std::this_thread::sleep_for(kPoll);
+    const std::string log = folder_ + "/restart.out";
+    if (Shell(ServerScript() + " restart '" + ServerDir() + "'", log) != 0) {
+        throw std::runtime_error("the private server did not restart: " + ReadFile(log));
     }
-    throw std::runtime_error("the private server does not listen: " + ReadFile(ServerDir() + "/server.out"));
 }
 
 std::string PrivateServer::Script(const std::string& script) const {

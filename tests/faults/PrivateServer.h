@@ -3,7 +3,8 @@
 #include <string>
 
 // A Firebird server of one test's own, on loopback, started by
-// tests/fixtures/firebird-server.sh in a temporary folder of its own, so a
+// tests/fixtures/firebird-server.sh (or the script AC_PRIVATE_SERVER_SCRIPT
+// names, with the same contract) in a temporary folder of its own, so a
 // test may kill it and start it again without touching the shared test server
 // other tests use at the same time. The server and the folder go with the
 // object. Not thread-safe, except Kill() and Isql(), which a test's helper
@@ -49,7 +50,6 @@ private:
     std::string ServerDir() const { return folder_ + "/server"; }
     int Pid() const;
     std::string Script(const std::string& script) const;
-    void WaitUntilListening() const;
 
     std::string folder_;
     std::string endpoint_;

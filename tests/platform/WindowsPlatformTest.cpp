@@ -255,6 +255,9 @@ protected:
 
 TEST_P(ReadInstallLocationTest, ReadsTheValueAsStoredInThe32BitView) {
     const InstallLocationCase& row = GetParam();
+    if (row.view == RegistryView::Bits64) {
+        AC_REQUIRE_TWO_REGISTRY_VIEWS();
+    }
     const std::string name = std::string("AcTest_") + row.name + "_is1";
     windows_test::ScratchUninstallKey key(windows_test::Wide(name), row.view);
     if (row.type) key.SetInstallLocation(*row.type, row.bytes);

@@ -137,6 +137,23 @@ private:
 // The registry view a test writes to; the program reads the 32-bit one.
 enum class RegistryView : REGSAM { Bits32 = KEY_WOW64_32KEY, Bits64 = KEY_WOW64_64KEY };
 
+// Whether the system keeps a 64-bit registry view apart from the 32-bit one
+// (WOW6432Node) that the program reads: 64-bit Windows does; 32-bit Windows
+// has a single view, which KEY_WOW64_64KEY names as well, so an entry "only in
+// the 64-bit view" can't be made there.
+inline bool SystemHasTwoRegistryViews() {
+#ifdef _WIN64
+    return true;
+#else
+    BOOL wow64 = FALSE;
+    return IsWow64Process(GetCurrentProcess(), &wow64) && wow64;
+#endif
+}
+
+#define AC_REQUIRE_TWO_REGISTRY_VIEWS()                                                        \
+    if (!::windows_test::SystemHasTwoRegistryViews())                                         \
+    GTEST_SKIP() << "32-bit Windows has one registry view: no entry is only in the 64-bit one"
+
 inline const wchar_t kUninstallRoot[] = L"SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
 
 // An uninstall entry HKEY_LOCAL_MACHINE\...\Uninstall\<name> in one registry

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Runs the Windows end-to-end tests for each AggiornaComuni.exe given, under
 # Wine, in a private prefix made for this run and removed after it. Needs an X
-# server: run it under xvfb-run. Prints one line per passed test and exits
+# server: run it inside tools/with-x-server.sh. Prints one line per passed test and exits
 # non-zero when any fails.
 # Usage: run.sh WINDOW_TEXT_EXE PROGRAM_EXE...
 # The refreshes through a real client library (database.sh,
@@ -12,7 +12,7 @@
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 [ $# -ge 2 ] || { echo "usage: $0 WINDOW_TEXT_EXE PROGRAM_EXE..." >&2; exit 2; }
-[ -n "${DISPLAY:-}" ] || { echo "windows e2e: no X display; run under xvfb-run" >&2; exit 2; }
+[ -n "${DISPLAY:-}" ] || { echo "windows e2e: no X display; run inside tools/with-x-server.sh" >&2; exit 2; }
 WINDOW_TEXT=$(realpath "$1")
 shift
 export WINDOW_TEXT

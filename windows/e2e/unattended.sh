@@ -12,8 +12,9 @@
 #      a second start does nothing.
 #   4. /? writes the usage to cmd's output, with the municipality list; a bad
 #      switch ends with code 5, and an unknown /Pwd:... is named without its
-#      value; /LOG naming the program itself leaves it as it is, and the exit
-#      code tells the outcome.
+#      value; the message quotes the other arguments as typed ("città"), into
+#      a file, a pipe or the console; /LOG naming the program itself leaves
+#      it as it is, and the exit code tells the outcome.
 #   5. /SILENT shows the window, and it closes by itself with no box waiting.
 # Usage: unattended.sh  (run by run.sh; needs AC_TEST_SERVER_DIR and AC_CLIENT_FORWARDER)
 set -euo pipefail
@@ -133,6 +134,35 @@ cmp -s "$WORK/Orvanto/AggiornaComuni.exe" "$WORK/program.copy" && [ ! -e "$WORK/
   fail "/LOG naming the program changed it"
 [ "$(stat -c %s "$WORK/program.copy")" -ge $((1024 * 1024)) ] || fail "the program is under 1 MB: the case proves nothing"
 
+# A bad command line's message quotes the arguments as typed: in the code
+# page into a file or a pipe, and on cmd's console (on a terminal, which
+# shows UTF-8). An argument that is no switch ("città"), and a path with
+# letters outside the code page, which the message names.
+# told HOW ARGUMENTS...: what the program says, as UTF-8, when cmd starts it
+# with its standard error into a file, into a pipe, or on the console.
+told() {
+  local how=$1 line="AggiornaComuni.exe ${*:2}"
+  case "$how" in
+  file)
+    (cd "$WORK/Orvanto" && LC_ALL=C.UTF-8 wine cmd /c "$line 2>told.txt") >/dev/null 2>&1 || true
+    iconv -f CP1252 -t UTF-8 "$WORK/Orvanto/told.txt" ;;
+  pipe)
+    (cd "$WORK/Orvanto" && { LC_ALL=C.UTF-8 wine cmd /c "$line" 2>&1 >/dev/null || true; }) |
+      iconv -f CP1252 -t UTF-8 ;;
+  console)
+    # The console wraps its lines at 80 columns: they are joined again.
+    (cd "$WORK/Orvanto" && { LC_ALL=C.UTF-8 timeout 60 script -qec "wine cmd /c '$line'" /dev/null </dev/null || true; }) |
+      sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r\n' ;;
+  esac | tr -d '\r'
+}
+for how in file pipe console; do
+  text=$(told "$how" /VERYSILENT città)
+  grep -qF "Argomento non previsto: città" <<<"$text" || fail "the argument città, told to the $how, reads: $text"
+  text=$(told "$how" /VERYSILENT "/DATABASE=Łódź.fdb")
+  grep -qF "(qui tra < >: /DATABASE=<U+0141>ód<U+017A>.fdb)" <<<"$text" ||
+    fail "a path outside the code page, told to the $how, reads: $text"
+done
+
 # 5. /SILENT: the window shows, no box waits, and it closes by itself.
 database=$(new_database silent "$three_old_rows")
 install_orvanto "$WORK/silent" silent
@@ -149,4 +179,4 @@ wait_exit 1 || fail "/SILENT ended with $?"
 [ "$(rows "$database")" = "$all_rows" ] || fail "after /SILENT COMUNI holds $(rows "$database") rows"
 log_has "$WORK/silent/AggiornaComuni.log" "  Aggiornamento Completato" "(codice d'uscita 0)"
 
-echo "unattended: /VERYSILENT from cmd refreshed $all_rows rows with no window and exit code 0, /CHECK 0; aggiorna-comuni.bat passed on 1; the start-up script refreshed once; /? wrote the usage; a bad switch 5, /Pwd:... without its value; /LOG naming the program left it whole; /SILENT closed by itself"
+echo "unattended: /VERYSILENT from cmd refreshed $all_rows rows with no window and exit code 0, /CHECK 0; aggiorna-comuni.bat passed on 1; the start-up script refreshed once; /? wrote the usage; a bad switch 5, /Pwd:... without its value, \"città\" quoted as typed in a file, a pipe and the console; /LOG naming the program left it whole; /SILENT closed by itself"

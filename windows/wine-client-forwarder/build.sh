@@ -7,7 +7,11 @@
 #   build.sh [--32] OUTDIR
 #
 # --32 builds it for 32-bit programs under 32-bit Wine (needs gcc-multilib,
-# libwine-dev:i386 and libfbclient2:i386); the default is 64-bit. Writes the
+# libwine-dev:i386 and libfbclient2:i386); the default is 64-bit. Where this
+# machine can't have libwine-dev:i386 (it would bring 32-bit Wine, which a
+# kernel that runs no 32-bit programs can't start), AC_WINE_TOOLS_ROOT names a
+# Debian root that has them, and winegcc and winebuild run there
+# (tools/x86-machine/in-root.sh; the emulated PC's build root). Writes the
 # same library under both names:
 #   OUTDIR/builtin/{gds32,fbclient}.dll.so   the Linux code; name this folder in WINEDLLPATH
 #   OUTDIR/placeholder/{gds32,fbclient}.dll  PE placeholders; copy one beside the .exe
@@ -21,27 +25,39 @@ if [ "${1:-}" = --32 ]; then bits=32; shift; fi
 [ $# -eq 1 ] || { echo "usage: $0 [--32] OUTDIR" >&2; exit 2; }
 out=$1
 
+mkdir -p "$out/builtin" "$out/placeholder"
+out=$(cd "$out" && pwd)
+root=$(cd "$here/../.." && pwd)
+
+# wine_tool COMMAND...: runs COMMAND from the current folder, here or in
+# AC_WINE_TOOLS_ROOT with the sources and the output at the same paths there.
+wine_tool() {
+  if [ -n "${AC_WINE_TOOLS_ROOT:-}" ]; then
+    "$root/tools/x86-machine/in-root.sh" "$AC_WINE_TOOLS_ROOT" --bind "$root" --bind "$out" -- \
+      sh -c 'cd "$1" && shift && exec "$@"' wine-tool "$PWD" "$@"
+  else
+    "$@"
+  fi
+}
+
 for tool in winegcc winebuild; do
-  command -v "$tool" >/dev/null || { echo "client forwarder: $tool is missing; run tools/setup.sh" >&2; exit 1; }
+  wine_tool sh -c "command -v $tool" >/dev/null || { echo "client forwarder: $tool is missing; run tools/setup.sh" >&2; exit 1; }
 done
 
-if [ $bits = 32 ] && ! dpkg-query -W -f='${Status}' libwine-dev:i386 2>/dev/null | grep -q "install ok installed"; then
-  echo "client forwarder: a 32-bit build needs libwine-dev:i386, which tools/setup.sh installs where the kernel runs 32-bit programs" >&2
+if [ $bits = 32 ] && ! wine_tool dpkg-query -W -f='${Status}' libwine-dev:i386 2>/dev/null | grep -q "install ok installed"; then
+  echo "client forwarder: a 32-bit build needs libwine-dev:i386, which tools/setup.sh installs where the kernel runs 32-bit programs (elsewhere: AC_WINE_TOOLS_ROOT)" >&2
   exit 1
 fi
 
-mkdir -p "$out/builtin" "$out/placeholder"
-out=$(cd "$out" && pwd)
 # winegcc keeps its temporary files in the current folder, and leaves them
 # there when a build fails: that folder is the output's, not the sources'.
 cd "$out/builtin"
 # Both sides check their layouts against db/ClientLayout.h, the layer's own.
-root=$(cd "$here/../.." && pwd)
 for name in gds32 fbclient; do
-  winegcc -m$bits -shared -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -I"$root" \
+  wine_tool winegcc -m$bits -shared -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -I"$root" \
     "$here/client-forwarder.spec" "$here/client-forwarder.c" -ldl \
     -o "$out/builtin/$name.dll"
-  winebuild -m$bits --dll --fake-module -E "$here/client-forwarder.spec" \
+  wine_tool winebuild -m$bits --dll --fake-module -E "$here/client-forwarder.spec" \
     -F "$name.dll" -o "$out/placeholder/$name.dll"
 done
 

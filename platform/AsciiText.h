@@ -3,8 +3,9 @@
 #include <cctype>
 #include <string>
 
-// Case and blanks of the program's texts, ASCII letters only: names of
-// tables, columns and switches, whatever the locale.
+// Case and blanks of texts the program compares by their ASCII letters
+// alone, whatever the locale: names of tables, columns, parameters and
+// switches. Header only, so any layer may use it, the database layer too.
 
 inline std::string UpperAscii(std::string text) {
     for (char& c : text) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
