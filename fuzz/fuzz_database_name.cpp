@@ -34,6 +34,7 @@ public:
     }
     std::optional<std::string> EnvironmentVariable(const std::string&) const override { return std::nullopt; }
     bool CanCreateFilesIn(const std::string&) const override { return false; }
+    std::optional<std::string> WhyUnreadable(const std::string&) const override { return std::nullopt; }
 };
 
 void Require(bool condition) {
