@@ -6,8 +6,12 @@
 # display :99" right after another test's server). Only holders of the
 # display's cookie may draw on it.
 # Usage: with-x-server.sh [--screen WxHxD] COMMAND [ARGUMENT...]
-#   Exits with the command's code; 70 when the X server doesn't start or answer.
+#   Exits with the command's code; 70 when the X server doesn't start or answer
+#   (within 30 s and 10 s, AC_WAIT_FACTOR times that where the tests run
+#   slower: see windows/e2e/common.sh).
 set -euo pipefail
+factor=${AC_WAIT_FACTOR:-1}
+[[ $factor =~ ^[1-9][0-9]*$ ]] || { echo "with-x-server: AC_WAIT_FACTOR is a whole number from 1, not \"$factor\"" >&2; exit 2; }
 
 screen=1024x768x24
 if [ "${1:-}" = --screen ]; then
@@ -47,18 +51,18 @@ Xvfb -displayfd 3 -auth "$dir/server.auth" -nolisten tcp -screen 0 "$screen" 3>"
 xvfb_pid=$!
 # The number arrives once the server is up; an end of file, when it ended first.
 display=
-read -r -t 30 display <"$dir/display" || true
-[ -n "$display" ] || give_up "Xvfb named no display (it ended, or 30 s passed)"
+read -r -t $((30 * factor)) display <"$dir/display" || true
+[ -n "$display" ] || give_up "Xvfb named no display (it ended, or $((30 * factor)) s passed)"
 
 export DISPLAY=":$display" XAUTHORITY="$dir/client.auth"
 xauth -q -f "$XAUTHORITY" add "$DISPLAY" . "$cookie"
 answered=0
-for _ in $(seq 100); do
+for _ in $(seq $((100 * factor))); do
   if xdpyinfo >/dev/null 2>&1; then answered=1; break; fi
   kill -0 "$xvfb_pid" 2>/dev/null || give_up "Xvfb on $DISPLAY ended before answering"
   sleep 0.1
 done
-[ "$answered" = 1 ] || give_up "Xvfb on $DISPLAY did not answer within 10 s"
+[ "$answered" = 1 ] || give_up "Xvfb on $DISPLAY did not answer within $((10 * factor)) s"
 
 status=0
 "$@" || status=$?

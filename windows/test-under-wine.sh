@@ -134,7 +134,9 @@ use_prefix() {
   export WINEARCH WINEPREFIX
   prefixes+=("$WINEPREFIX")
   echo "windows leg: booting a $WINEARCH Wine prefix"
+  local started=$SECONDS
   init_prefix || { echo "windows leg: wineboot failed" >&2; exit 1; }
+  echo "windows leg: the prefix booted ($((SECONDS - started)) s)"
 }
 
 # Only this prefix may be changed by the tests.

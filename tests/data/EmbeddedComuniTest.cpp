@@ -56,20 +56,27 @@ TEST(EmbeddedComuniTest, EveryLineIsWellFormedWindows1252) {
     ASSERT_NE(list.substr(0, 3), "\xEF\xBB\xBF");
     // Only CR LF ends lines, and the name's letters are those of Windows-1252 Italian.
     EXPECT_EQ(list.find('\n') - 1, list.find('\r'));
+    // Each pattern is compiled once: compiling five for each of the eight
+    // thousand lines took over a minute in the emulated PC's 32-bit run.
+    const std::regex istatCode("[0-9]{6}");
     const std::regex name("[A-Za-z' \\-\xC0-\xFF]+");
+    const std::regex province("[A-Z]{2}");
     const std::regex regions("ABR|BAS|CAL|CAM|EMR|FVG|LAZ|LIG|LOM|MAR|MOL|PIE|PUG|SAR|SIC|TAA|TOS|UMB|VDA|VEN");
+    const std::regex dialingCode("0[0-9]{1,3}|004191");
+    const std::regex postCode("[0-9]{5}|[0-9]{4}x");
+    const std::regex cadastralCode("[A-Z][0-9]{3}");
     std::set<std::string> istat, cadastral;
     for (const auto line : SplitLines(list)) {
         const auto f = Fields(line);
         SCOPED_TRACE(std::string(line));
         ASSERT_EQ(f.size(), 8u);
-        EXPECT_TRUE(std::regex_match(f[0], std::regex("[0-9]{6}")));
+        EXPECT_TRUE(std::regex_match(f[0], istatCode));
         EXPECT_TRUE(std::regex_match(f[1], name));
-        EXPECT_TRUE(std::regex_match(f[2], std::regex("[A-Z]{2}")));
+        EXPECT_TRUE(std::regex_match(f[2], province));
         EXPECT_TRUE(std::regex_match(f[3], regions));
-        EXPECT_TRUE(std::regex_match(f[4], std::regex("0[0-9]{1,3}|004191")));
-        EXPECT_TRUE(std::regex_match(f[5], std::regex("[0-9]{5}|[0-9]{4}x")));
-        EXPECT_TRUE(std::regex_match(f[6], std::regex("[A-Z][0-9]{3}")));
+        EXPECT_TRUE(std::regex_match(f[4], dialingCode));
+        EXPECT_TRUE(std::regex_match(f[5], postCode));
+        EXPECT_TRUE(std::regex_match(f[6], cadastralCode));
         EXPECT_EQ(f[7], "http://www.comuni-italiani.it/" + f[0].substr(0, 3) + "/" + f[0].substr(3) + "/");
         EXPECT_LE(TComune::create(line).Comune.size(), 35u);
         EXPECT_TRUE(istat.insert(f[0]).second) << "ISTAT code twice";

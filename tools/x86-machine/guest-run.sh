@@ -23,15 +23,26 @@ mkdir -p "$AC_PROJECT_PATH"
 mount --bind "$run_disk/project" "$AC_PROJECT_PATH"
 cd "$AC_PROJECT_PATH" || exit 70
 
+# Under emulation everything runs several times slower than on a machine of
+# its own: every bound on a wait of the tests is stretched this much (see
+# windows/e2e/common.sh). Only a failing wait takes longer for it.
+export AC_WAIT_FACTOR=6
+
 echo "x86 machine: $(uname -srm), $(nproc) processors, $(free -m | awk '/^Mem:/ { print $2 }') MB"
 status=0
+# Each line with the minutes and seconds since the run began: where a run
+# spends its time, or where it stopped, shows in the console log.
+stamp() {
+  local line
+  while IFS= read -r line; do printf '[%02d:%02d] %s\n' $((SECONDS / 60)) $((SECONDS % 60)) "$line"; done
+}
 # step NAME COMMAND...: runs it with its output on the console and in
 # RESULTS/NAME.log, and says how long it took.
 step() {
   local name=$1 started=$SECONDS step_status=0
   shift
   echo "x86 machine: $name"
-  "$@" 2>&1 | tee "$results/$name.log" || step_status=$?
+  "$@" 2>&1 | stamp | tee "$results/$name.log" || step_status=$?
   echo "x86 machine: $name: status $step_status, $((SECONDS - started)) s"
   [ "$step_status" -eq 0 ] || status=1
 }
@@ -39,7 +50,7 @@ step() {
 step wine-32bit windows/test-under-wine.sh --bits 32 --prebuilt
 
 if [ "${AC_SCREENSHOT:-0}" = 1 ]; then
-  step screenshot xvfb-run -a -s "-screen 0 1024x768x24" \
+  step screenshot tools/with-x-server.sh \
     windows/screenshot.sh build-win32/AggiornaComuni.exe build-win64/window-text.exe "$results/window-windows-32.png"
 fi
 exit "$status"

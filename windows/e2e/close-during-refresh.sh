@@ -24,7 +24,7 @@ still_there() {
 }
 
 # Waits for the next box and prints its text, leaving it on screen.
-shown_box() { box_text "$(expect_window "$BOX_TITLE" 120 "no box within 120 s")"; }
+shown_box() { box_text "$(expect_window "$BOX_TITLE" 120 "no box within $(bound 120) s")"; }
 
 # 1. Asked to close twice during the refresh.
 refused="INSERT INTO RIFIUTATI VALUES ('M204');"
@@ -36,14 +36,14 @@ start_program "$WORK/Orvanto"
 text=$(shown_box)
 [ "$text" = ZUNGRI ] || fail "the first box says \"$text\", not ZUNGRI"
 window_text --close "$MAIN_TITLE" || fail "no window to send WM_CLOSE to"
-sleep 2
+sleep "$(bound 2)"
 still_there "WM_CLOSE during the box ZUNGRI"
 [ "$(box_text "$(window_text "$BOX_TITLE")")" = ZUNGRI ] || fail "the box ZUNGRI went with the refused close"
 answer_box
 text=$(shown_box)
 [ "$text" = "ABANO TERME" ] || fail "the second box says \"$text\", not ABANO TERME"
 wine taskkill /im AggiornaComuni.exe >"$WORK/taskkill.log" 2>&1 || fail "taskkill: $(tr -d '\r' <"$WORK/taskkill.log")"
-sleep 2
+sleep "$(bound 2)"
 still_there "taskkill during the box ABANO TERME"
 # taskkill asks every window of the program to close, the box among them,
 # which may take it as its answer.

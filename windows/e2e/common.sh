@@ -11,6 +11,15 @@ BOX_TITLE='Aggiornacomuni'
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
+# Every wait below is bounded for a machine of its own. Where everything runs
+# several times slower (the emulated PC of tools/test-x86-machine.sh, which
+# sets it), AC_WAIT_FACTOR, a whole number, stretches every bound that much.
+# A bound only says when to give up; no test asserts how fast anything is.
+AC_WAIT_FACTOR=${AC_WAIT_FACTOR:-1}
+[[ $AC_WAIT_FACTOR =~ ^[1-9][0-9]*$ ]] || fail "AC_WAIT_FACTOR is a whole number from 1, not \"$AC_WAIT_FACTOR\""
+# bound SECONDS: the bound of a wait of SECONDS on a machine of its own.
+bound() { echo $(( $1 * AC_WAIT_FACTOR )); }
+
 # A folder of this test's own, removed at its end, with the program stopped.
 WORK=$(mktemp -d -t ac-wine-e2e.XXXXXX)
 PROGRAM_PID=
@@ -23,8 +32,13 @@ trap end_test EXIT
 # The Windows path of a Linux path (Wine's drive Z: is the Linux root).
 windows_path() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
-# What the windows titled $TITLE show (see window-text.cpp); arguments as window-text's.
-window_text() { wine "$WINDOW_TEXT" "$@" 2>/dev/null | tr -d '\r'; }
+# What the windows titled $TITLE show (see window-text.cpp); arguments as
+# window-text's, the seconds of --wait and --gone stretched by bound.
+window_text() {
+  local arguments=("$@")
+  case ${arguments[0]:-} in --wait | --gone) arguments[1]=$(bound "${arguments[1]}") ;; esac
+  wine "$WINDOW_TEXT" "${arguments[@]}" 2>/dev/null | tr -d '\r'
+}
 
 # The text of the first line "$2<TAB>..." in window_text's output $1 ("Edit", "focus", "Static").
 field() { printf '%s\n' "$1" | awk -F'\t' -v kind="$2" '$1 == kind { sub(/^[^\t]*\t/, ""); print; exit }'; }
@@ -47,8 +61,8 @@ start_program() {
   PROGRAM_PID=$!
 }
 
-# Waits for the window titled $1 (up to $2 seconds, default 30) and prints
-# what it shows; fails with $3 when it doesn't show.
+# Waits for the window titled $1 (up to bound $2 seconds, default 30) and
+# prints what it shows; fails with $3 when it doesn't show.
 expect_window() {
   window_text --wait "${2:-30}" "$1" || fail "${3:-no window \"$1\"}"
 }
@@ -58,12 +72,17 @@ expect_window() {
 x_window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | sort -n | tail -1; }
 
 # Gives the window titled $1 the keyboard and presses the keys $2...
+# Wine maps a window's X window a moment after Windows calls it visible.
 press() {
-  local id
-  id=$(x_window "$1")
+  local id= tries
+  for tries in $(seq $(( $(bound 5) * 10 ))); do
+    id=$(x_window "$1")
+    [ -z "$id" ] || break
+    sleep 0.1
+  done
   [ -n "$id" ] || fail "no X window \"$1\" to press keys in"
   shift
-  xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
+  timeout "$(bound 5)" xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
   sleep 0.2
   xdotool key --delay 50 "$@"
 }
@@ -95,7 +114,7 @@ click_client() {
 # `dialog_title` to its title.
 open_dialog() {
   click_client 390 34
-  for _ in $(seq 300); do
+  for _ in $(seq $(( $(bound 30) * 10 ))); do
     for title in Open Apri; do
       if dialog=$(window_text "$title"); then
         dialog_title=$title
@@ -107,13 +126,16 @@ open_dialog() {
   fail "\"...\" opened no file dialog"
 }
 
-# Waits up to $1 seconds for the program to end; fails when it doesn't.
+# Waits up to bound $1 seconds for the program to end and returns its exit
+# code; fails when it doesn't end.
 wait_exit() {
-  for _ in $(seq $(( $1 * 10 ))); do
+  local seconds
+  seconds=$(bound "$1")
+  for _ in $(seq $(( seconds * 10 ))); do
     kill -0 "$PROGRAM_PID" 2>/dev/null || { wait "$PROGRAM_PID"; local status=$?; PROGRAM_PID=; return $status; }
     sleep 0.1
   done
-  fail "the program did not end within $1 s"
+  fail "the program did not end within $seconds s"
 }
 
 # Closes the main window as a person would (Alt+F4) and waits for the program to end.

@@ -9,7 +9,10 @@
 # making the prefix takes longer, and the wineboot it started is still at
 # work: waiting for this prefix's server to end waits for that wineboot too.
 # A prefix that still doesn't start a program is made anew, waiting longer
-# each time, three times in all.
+# each time, three times in all. Its server then runs until the caller stops
+# it (wineserver -k): left to itself it ends 3 s after the prefix's last
+# program, and the next one starts it again with the prefix's services,
+# which takes seconds, and tens of seconds under emulation.
 init_prefix() {
   local attempt log
   log=$(mktemp -t ac-wineboot.XXXXXX)
@@ -19,6 +22,7 @@ init_prefix() {
     if [ -s "$WINEPREFIX/system.reg" ] && wine cmd /c exit 0 >>"$log" 2>&1; then
       wineserver -w
       rm -f "$log"
+      wineserver -p
       return 0
     fi
     echo "wineboot failed in $WINEPREFIX (try $attempt of 3): $(tail -n 3 "$log" | tr '\n' ' ')" >&2

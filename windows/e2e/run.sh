@@ -28,7 +28,9 @@ cleanup() {
 trap cleanup EXIT
 
 source "$here/prefix.sh"
-boot_prefix
+started=$SECONDS
+boot_prefix || { echo "windows e2e: wineboot failed" >&2; exit 1; }
+echo "windows e2e: the prefix booted ($((SECONDS - started)) s)"
 
 failed=0
 for program in "$@"; do
@@ -48,10 +50,11 @@ for program in "$@"; do
     echo "$label: database, close-during-refresh, code-page, unattended: not run (no loopback server or no client forwarder for this program)"
   fi
   for test in "${tests[@]}"; do
+    started=$SECONDS
     if output=$("$here/$test.sh" 2>&1); then
-      echo "$label: $output"
+      echo "$label: $output ($((SECONDS - started)) s)"
     else
-      echo "$label: $test FAILED" >&2
+      echo "$label: $test FAILED ($((SECONDS - started)) s)" >&2
       printf '%s\n' "$output" >&2
       failed=$((failed + 1))
     fi

@@ -57,7 +57,7 @@ install_orvanto() {
 # Waits for the next box, prints its text and answers it.
 next_box() {
   local box
-  box=$(expect_window "$BOX_TITLE" "${1:-120}" "no box within ${1:-120} s")
+  box=$(expect_window "$BOX_TITLE" "${1:-120}" "no box within $(bound "${1:-120}") s")
   answer_box
   box_text "$box"
 }

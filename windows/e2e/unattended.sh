@@ -151,7 +151,7 @@ told() {
       iconv -f CP1252 -t UTF-8 ;;
   console)
     # The console wraps its lines at 80 columns: they are joined again.
-    (cd "$WORK/Orvanto" && { LC_ALL=C.UTF-8 timeout 60 script -qec "wine cmd /c '$line'" /dev/null </dev/null || true; }) |
+    (cd "$WORK/Orvanto" && { LC_ALL=C.UTF-8 timeout "$(bound 60)" script -qec "wine cmd /c '$line'" /dev/null </dev/null || true; }) |
       sed 's/\x1b\[[0-9;?]*[A-Za-z]//g' | tr -d '\r\n' ;;
   esac | tr -d '\r'
 }

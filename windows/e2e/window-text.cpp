@@ -29,6 +29,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -44,15 +46,24 @@ std::string Utf8(const std::wstring& text) {
     return utf8;
 }
 
+// How long to wait for another process's answer, in milliseconds: the
+// bound for a machine of its own, stretched by AC_WAIT_FACTOR where the tests
+// set it (see common.sh).
+UINT AnswerBound(UINT milliseconds) {
+    const wchar_t* factor = _wgetenv(L"AC_WAIT_FACTOR");
+    const long times = factor ? std::wcstol(factor, nullptr, 10) : 1;
+    return times > 1 ? milliseconds * static_cast<UINT>(times) : milliseconds;
+}
+
 // A window of another process answers WM_GETTEXT through its own thread; a
 // hung one must not hang the test.
 std::wstring TextOf(HWND window) {
     DWORD_PTR length = 0;
-    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 2000, &length)) return {};
+    if (!SendMessageTimeoutW(window, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, AnswerBound(2000), &length)) return {};
     std::wstring text(length + 1, L'\0');
     DWORD_PTR copied = 0;
     if (!SendMessageTimeoutW(window, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()), SMTO_ABORTIFHUNG,
-                             2000, &copied)) {
+                             AnswerBound(2000), &copied)) {
         return {};
     }
     text.resize(copied);
@@ -124,11 +135,12 @@ bool WaitFor(double seconds, Done done) {
 void EndSession(HWND window) {
     DWORD_PTR answer = 0;
     const bool answered = SendMessageTimeoutW(window, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG,
-                                              5000, &answer) != 0;
+                                              AnswerBound(5000), &answer) != 0;
     std::printf("query\t%d\n", answered && answer ? 1 : 0);
     std::fflush(stdout);
     if (answered && answer) {
-        SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, 5000, nullptr);
+        SendMessageTimeoutW(window, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF, SMTO_ABORTIFHUNG, AnswerBound(5000),
+                            nullptr);
     }
 }
 
