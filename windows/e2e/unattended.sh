@@ -144,7 +144,18 @@ told() {
   local how=$1 line="AggiornaComuni.exe ${*:2}"
   case "$how" in
   file)
-    (cd "$WORK/Orvanto" && LC_ALL=C.UTF-8 wine cmd /c "$line 2>told.txt") >/dev/null 2>&1 || true
+    # The file is removed first: an earlier case's text left in it must not
+    # stand for this one's. cmd makes it before it starts the program; where
+    # it is missing, cmd itself didn't run (seen once, under emulation, with
+    # no trace), and it is asked once more, saying so.
+    local attempt
+    for attempt in 1 2; do
+      rm -f "$WORK/Orvanto/told.txt"
+      (cd "$WORK/Orvanto" && LC_ALL=C.UTF-8 wine cmd /c "$line 2>told.txt") >"$WORK/told.wine" 2>&1 || true
+      [ -e "$WORK/Orvanto/told.txt" ] && break
+      echo "cmd made no told.txt for \"$line\" (try $attempt of 2): $(tail -n 5 "$WORK/told.wine")" >&2
+    done
+    [ -e "$WORK/Orvanto/told.txt" ] || fail "cmd never ran \"$line 2>told.txt\""
     iconv -f CP1252 -t UTF-8 "$WORK/Orvanto/told.txt" ;;
   pipe)
     (cd "$WORK/Orvanto" && { LC_ALL=C.UTF-8 wine cmd /c "$line" 2>&1 >/dev/null || true; }) |
