@@ -52,12 +52,17 @@ fi
 # winegcc keeps its temporary files in the current folder, and leaves them
 # there when a build fails: that folder is the output's, not the sources'.
 cd "$out/builtin"
+# The DLL's exports, in Wine's export-list format. winegcc tells such a list
+# from its other inputs only by the file name's ending, so the list goes
+# straight to winebuild (-Wb), with the module name it would have taken from
+# that file name.
+exports="$here/client-forwarder.exports"
 # Both sides check their layouts against db/ClientLayout.h, the layer's own.
 for name in gds32 fbclient; do
   wine_tool winegcc -m$bits -shared -O2 -Wall -Wextra -Wpedantic -Wshadow -Werror -I"$root" \
-    "$here/client-forwarder.spec" "$here/client-forwarder.c" -ldl \
+    -Wb,-E,"$exports",-F,client-forwarder.dll "$here/client-forwarder.c" -ldl \
     -o "$out/builtin/$name.dll"
-  wine_tool winebuild -m$bits --dll --fake-module -E "$here/client-forwarder.spec" \
+  wine_tool winebuild -m$bits --dll --fake-module -E "$exports" \
     -F "$name.dll" -o "$out/placeholder/$name.dll"
 done
 
