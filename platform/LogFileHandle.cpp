@@ -9,6 +9,7 @@
 #include <windows.h>
 
 #include "platform/Utf16Text.h"
+#include "platform/WindowsErrorText.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -136,19 +137,7 @@ namespace {
 
 const HANDLE kNone = INVALID_HANDLE_VALUE;
 
-std::string SystemReason(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = length > 0 ? std::wstring(text, length) : std::wstring();
-    LocalFree(text);
-    while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' || message.back() == L' ')) {
-        message.pop_back();
-    }
-    if (message.empty()) return "errore " + std::to_string(error);
-    return ProgramTextFromUtf16(message);
-}
+std::string SystemReason(DWORD error) { return WindowsErrorText(error); }
 
 HANDLE OpenNative(const std::wstring& path, LogFileHandle::Mode mode, bool followReparsePoints) {
     using Mode = LogFileHandle::Mode;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <variant>
 
+#include "platform/AsciiText.h"
 #include "platform/LogFileHandle.h"
 
 #ifdef _WIN32
@@ -27,13 +28,7 @@ fs::path FileSystemPath(const std::string& programText) {
 
 std::string SystemLines(const std::string& text) {
 #ifdef _WIN32
-    std::string lines;
-    lines.reserve(text.size() + text.size() / 32);
-    for (char c : text) {
-        if (c == '\n') lines += '\r';
-        lines += c;
-    }
-    return lines;
+    return WithCrLfLineEnds(text);
 #else
     return text;
 #endif

@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "platform/Utf16Text.h"
+#include "platform/WindowsErrorText.h"
 
 #include <cstring>
 #include <cwchar>
@@ -185,16 +186,10 @@ std::optional<std::string> WindowsPlatform::WhyUnreadable(const std::string& pat
     }
     const DWORD error = GetLastError();
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return std::nullopt;
-    wchar_t* text = nullptr;
-    const DWORD length = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-        reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring reason = length ? std::wstring(text, length) : L"errore " + std::to_wstring(error);
-    if (text) LocalFree(text);
-    while (!reason.empty() && (reason.back() == L'\r' || reason.back() == L'\n' || reason.back() == L'.')) {
-        reason.pop_back();
-    }
-    return ProgramTextFromUtf16(reason);
+    // A reason in the middle of a sentence: without the system's closing period.
+    std::string reason = WindowsErrorText(error);
+    if (!reason.empty() && reason.back() == '.') reason.pop_back();
+    return reason;
 }
 
 std::optional<std::string> WindowsPlatform::EnvironmentVariable(const std::string& name) const {

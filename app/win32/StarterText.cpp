@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 
+#include "platform/AsciiText.h"
 #include "platform/Utf16Text.h"
 
 namespace {
@@ -22,11 +23,7 @@ std::string Utf8FromUtf16(std::wstring_view wide) {
 
 // With the "\r\n" line ends a console and a Windows text file want.
 std::wstring WideLines(const std::string& utf8) {
-    std::string text;
-    for (char c : utf8) {
-        if (c == '\n') text += '\r';
-        text += c;
-    }
+    const std::string text = WithCrLfLineEnds(utf8);
     if (text.empty()) return {};
     const int size = static_cast<int>(text.size());
     const int length = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
