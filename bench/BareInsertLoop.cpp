@@ -62,7 +62,7 @@ void BareInsertLoop(const std::string& connection, const std::vector<std::string
     };
     for (const auto& row : rows) {
         put(0, row.cap);
-        put(1, row.codice);
+        put(1, row.cadastralCode);
         put(2, row.comune);
         put(3, "");
         put(4, row.provincia);

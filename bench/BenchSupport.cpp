@@ -2,9 +2,9 @@
 
 #include <cstdio>
 
-#include "app/ComuniStatements.h"
-#include "app/TForm3.h"
-#include "app/unattended/UnattendedFrontEnd.h"
+#include "app/refresh/ComuniStatements.h"
+#include "app/window/TForm3.h"
+#include "app/unattended/UnattendedRun.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
@@ -40,7 +40,7 @@ void RowByRowRefresh(const std::string& connection, const std::vector<std::strin
     comuni.Open();
     for (const auto& row : rows) {
         comuni.Append();
-        comuni.SetValue("CODICE", row.codice);
+        comuni.SetValue("CODICE", row.cadastralCode);
         comuni.SetValue("PROVINCIA", row.provincia);
         comuni.SetValue("COMUNE", row.comune);
         comuni.SetValue("CAP", row.cap);
@@ -62,7 +62,7 @@ void ReportBoxes(const RecordingFrontEnd& window) {
 
 void WindowRefresh(const std::string& connection, const std::vector<std::string>& params) {
     FakePlatform platform;
-    RecordingFrontEnd window(FormServices{platform, "plinthova"});
+    RecordingFrontEnd window(RunServices{platform, "plinthova"});
     window.Edit1.text = connection;
     window.form().IBDatabaseConfig.SetParams(params);
     window.form().RunUpdate();
@@ -78,28 +78,28 @@ void AutomaticRun(const std::string& host, const std::string& path, const std::s
     platform.AddFile("C:\\Zorv\\Orvanto\\Orvanto.exe");
     platform.AddSettingsFile("C:\\Zorv\\Orvanto\\config.ini",
                              "[Database]\r\nhost=" + host + "\r\nFile=" + path + "\r\npwd=" + password + "\r\n");
-    RecordingFrontEnd window(FormServices{platform, "plinthova"});
+    RecordingFrontEnd window(RunServices{platform, "plinthova"});
     window.form().IBDatabaseConfig.LimitCapabilities(allowed);
     if (!window.FireTimer()) std::fprintf(stderr, "the installation was not found\n");
     ReportBoxes(window);
 }
 
-void UnattendedRun(const std::string& connection, const std::string& password, bool check,
+void RunWithoutWindow(const std::string& connection, const std::string& password, bool check,
                    db::ServerCapabilities allowed) {
     FakePlatform platform;
     RunRequest request;
-    request.database = connection;
+    request.target = RefreshTarget{connection, {"SYSDBA", password, {}}};
     request.check = check;
     request.unattended = true;
     RunReport report;
-    UnattendedFrontEnd run(FormServices{platform, password, request, &report});
-    run.Form().IBDatabaseConfig.LimitCapabilities(allowed);
+    UnattendedRun run(RunServices{platform, password, request, &report});
+    run.Connection().LimitCapabilities(allowed);
     run.Run();
     const auto expected = check ? RunReport::Outcome::Checked : RunReport::Outcome::Refreshed;
-    if (report.outcome != expected || !report.changes || !report.changes->Empty()) {
+    if (report.outcome != expected || !report.facts.changes || !report.facts.changes->Empty()) {
         std::fprintf(stderr, "unexpected outcome of the %s (%d, changes %s)\n", check ? "check" : "logged refresh",
                      static_cast<int>(report.outcome),
-                     report.changes ? (report.changes->Empty() ? "none" : "some") : "not computed");
+                     report.facts.changes ? (report.facts.changes->Empty() ? "none" : "some") : "not computed");
         for (const auto& box : report.boxes) std::fprintf(stderr, "box: %s\n", box.text.c_str());
     }
 }

@@ -28,5 +28,5 @@ void AutomaticRun(const std::string& host, const std::string& path, const std::s
 // runs it on `connection` with SYSDBA's `password`: the connection test, then
 // the refresh or the check, with everything its log tells. Prints the outcome
 // when it isn't the one expected of a table that already holds the full list.
-void UnattendedRun(const std::string& connection, const std::string& password, bool check,
+void RunWithoutWindow(const std::string& connection, const std::string& password, bool check,
                    db::ServerCapabilities allowed = {true, true});

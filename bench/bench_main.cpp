@@ -11,8 +11,8 @@
 
 #include "BareInsertLoop.h"
 #include "BenchSupport.h"
-#include "app/ComuniStatements.h"
-#include "app/TForm3.h"
+#include "app/refresh/ComuniStatements.h"
+#include "app/window/TForm3.h"
 #include "app/qt/QtForm3Window.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"

@@ -54,7 +54,7 @@ std::string IsqlScript(const std::vector<BareRow>& rows, const std::string& dir)
     };
     for (const auto& row : rows) {
         script << "insert into COMUNI (CAP, CODICE, COMUNE, PREFISSO, PROVINCIA) values (" << quoted(row.cap) << ", "
-               << quoted(row.codice) << ", " << quoted(row.comune) << ", NULL, " << quoted(row.provincia) << ");\n";
+               << quoted(row.cadastralCode) << ", " << quoted(row.comune) << ", NULL, " << quoted(row.provincia) << ");\n";
     }
     script << "COMMIT;\n";
     return path;
@@ -199,9 +199,9 @@ int main(int argc, char* argv[]) {
             kProgramRepeats);
         measure(
             "refresh with no window and its log, table current",
-            [&] { UnattendedRun(connection, fixture.Password(), false); }, kProgramRepeats);
+            [&] { RunWithoutWindow(connection, fixture.Password(), false); }, kProgramRepeats);
         measure(
-            "/CHECK, table current", [&] { UnattendedRun(connection, fixture.Password(), true); },
+            "/CHECK, table current", [&] { RunWithoutWindow(connection, fixture.Password(), true); },
             kProgramRepeats);
         if (delay == 1 || (delay == kSlowDelay && !programOnly)) {
             measure("automatic run, server without EXECUTE BLOCK",
@@ -224,9 +224,9 @@ int main(int argc, char* argv[]) {
     } kRoads[] = {
         {"the automatic run", [&](int port) { AutomaticRun(at(port), fixture.Path(), fixture.Password()); }},
         {"the refresh with no window and its log, on a table that holds the full list",
-         [&](int port) { UnattendedRun(at(port) + ":" + fixture.Path(), fixture.Password(), false); }},
+         [&](int port) { RunWithoutWindow(at(port) + ":" + fixture.Path(), fixture.Password(), false); }},
         {"/CHECK of a table that holds the full list",
-         [&](int port) { UnattendedRun(at(port) + ":" + fixture.Path(), fixture.Password(), true); }},
+         [&](int port) { RunWithoutWindow(at(port) + ":" + fixture.Path(), fixture.Password(), true); }},
     };
     if (stepDelay > 0) {
         for (const auto& road : kRoads) PrintAddedTime(road.name, road.run, serverPort, stepDelay);

@@ -27,27 +27,40 @@ constexpr const char* kFixedInstallationFallback = "localhost:C:\\Quandrel\\Data
 constexpr const char* kInstalledFallbackDatabase = "Database\\config.fdb";
 
 enum class Reading { Orvanto, MorvessaQuandrel };
+enum class Place { CurrentDirectory, FixedFile, UninstallEntry };
 
-// Orvanto reading with the localhost rule of BuildDatabaseName and bare file
-// names placed in `databaseFolder`.
-ConnectionSettings ReadOrvanto(const Platform& platform, const SettingsReader& settings,
-                               const std::string& databaseFolder, const std::string& defaultPassword) {
-    std::string host = settings.ReadString(kDatabaseSection, kHostKey, std::string());
-    std::string file = settings.ReadString(kDatabaseSection, kFileKey, kOrvantoDefaultFile);
-    int32_t protocol = settings.ReadInteger(kDatabaseSection, kProtocolKey, 0);
-    return {BuildDatabaseNameInFolder(platform, host, file, protocol, databaseFolder),
-            ReadOrvantoParamLines(settings, defaultPassword)};
-}
+// One place an installation may be found, in the order they are tried.
+struct Source {
+    ConfigSource source;
+    Place place;
+    // CurrentDirectory: a program that must be there too (none: any);
+    // FixedFile: the settings file; UninstallEntry: the application id.
+    const char* where;
+    Reading reading;
+    // Orvanto: the database folder of bare file names (none: the program's);
+    // Morvessa/Quandrel: the database when "File" is empty, after the
+    // installation folder for an uninstall entry.
+    const char* folderOrFallback;
+};
 
-// Orvanto reading of an uninstall entry's settings file: the database folder
-// is the program's own, as BuildDatabaseName has it.
-ConnectionSettings ReadOrvantoInstalled(const Platform& platform, const SettingsReader& settings,
-                                        const std::string& defaultPassword) {
-    int32_t protocol = settings.ReadInteger(kDatabaseSection, kProtocolKey, 0);
-    std::string file = settings.ReadString(kDatabaseSection, kFileKey, kOrvantoDefaultFile);
-    std::string host = settings.ReadString(kDatabaseSection, kHostKey, std::string());
-    return {BuildDatabaseName(platform, host, file, protocol), ReadOrvantoParamLines(settings, defaultPassword)};
-}
+const Source kSources[] = {
+    {ConfigSource::CurrentDirectoryOrvanto, Place::CurrentDirectory, kOrvantoProgram, Reading::Orvanto, nullptr},
+    {ConfigSource::CurrentDirectory, Place::CurrentDirectory, nullptr, Reading::MorvessaQuandrel,
+     kInstallationDatabaseFile},
+    {ConfigSource::ZorvOrvanto, Place::FixedFile, "C:\\Zorv\\Orvanto\\config.ini", Reading::Orvanto,
+     "C:\\Zorv\\Orvanto\\database\\"},
+    {ConfigSource::ProgrammiOrvanto, Place::FixedFile, "C:\\Programmi\\Zorv\\Orvanto\\config.ini", Reading::Orvanto,
+     "C:\\Programmi\\Zorv\\Orvanto\\database\\"},
+    {ConfigSource::Morvessa, Place::FixedFile, "C:\\Morvessa\\config.ini", Reading::MorvessaQuandrel,
+     kFixedInstallationFallback},
+    {ConfigSource::Quandrel, Place::FixedFile, "C:\\Quandrel\\config.ini", Reading::MorvessaQuandrel,
+     kFixedInstallationFallback},
+    {ConfigSource::OrvantoUninstall, Place::UninstallEntry, "Orvanto_is1", Reading::Orvanto, nullptr},
+    {ConfigSource::MorvessaUninstall, Place::UninstallEntry, "Morvessa_is1", Reading::MorvessaQuandrel,
+     kInstalledFallbackDatabase},
+    {ConfigSource::QuandrelUninstall, Place::UninstallEntry, "Quandrel_is1", Reading::MorvessaQuandrel,
+     kInstalledFallbackDatabase},
+};
 
 // Morvessa/Quandrel reading: `File` names the installation folder, `fallback`
 // stands for the database when it is empty. No role.
@@ -62,43 +75,13 @@ ConnectionSettings ReadMorvessaQuandrel(const Platform& platform, const Settings
         file += platform.NativePath(kInstallationDatabaseFolder);
         file += kInstallationDatabaseFile;
     }
-    int32_t protocol = settings.ReadInteger(kDatabaseSection, kProtocolKey, 0);
-    std::string host = settings.ReadString(kDatabaseSection, kHostKey, std::string());
-    std::string user = settings.ReadString(kDatabaseSection, kUserKey, kMorvessaDefaultUser);
-    std::string password = settings.ReadString(kDatabaseSection, kPasswordKey, defaultPassword);
-    return {BuildDatabaseNameEx(platform, host, file, protocol, true),
+    const int32_t protocol = settings.ReadInteger(kDatabaseSection, kProtocolKey, 0);
+    const std::string host = settings.ReadString(kDatabaseSection, kHostKey, std::string());
+    const std::string user = settings.ReadString(kDatabaseSection, kUserKey, kMorvessaDefaultUser);
+    const std::string password = settings.ReadString(kDatabaseSection, kPasswordKey, defaultPassword);
+    return {BuildDatabaseName(host, file, protocol, DatabaseNaming::Installation(platform)),
             ConnectionParamLines(user, password, std::string())};
 }
-
-// A settings file at a fixed place on the system disk.
-struct FixedSource {
-    ConfigSource source;
-    const char* settingsFile;
-    Reading reading;
-    const char* folderOrFallback;  // Orvanto: database folder; else: fallback database
-};
-
-const FixedSource kFixedSources[] = {
-    {ConfigSource::ZorvOrvanto, "C:\\Zorv\\Orvanto\\config.ini", Reading::Orvanto,
-     "C:\\Zorv\\Orvanto\\database\\"},
-    {ConfigSource::ProgrammiOrvanto, "C:\\Programmi\\Zorv\\Orvanto\\config.ini", Reading::Orvanto,
-     "C:\\Programmi\\Zorv\\Orvanto\\database\\"},
-    {ConfigSource::Morvessa, "C:\\Morvessa\\config.ini", Reading::MorvessaQuandrel, kFixedInstallationFallback},
-    {ConfigSource::Quandrel, "C:\\Quandrel\\config.ini", Reading::MorvessaQuandrel, kFixedInstallationFallback},
-};
-
-// An Inno Setup uninstall entry (application id + "_is1").
-struct UninstallSource {
-    ConfigSource source;
-    const char* appId;
-    Reading reading;
-};
-
-const UninstallSource kUninstallSources[] = {
-    {ConfigSource::OrvantoUninstall, "Orvanto_is1", Reading::Orvanto},
-    {ConfigSource::MorvessaUninstall, "Morvessa_is1", Reading::MorvessaQuandrel},
-    {ConfigSource::QuandrelUninstall, "Quandrel_is1", Reading::MorvessaQuandrel},
-};
 
 // The installation folder, used unchanged as a prefix; empty when the value
 // is missing.
@@ -112,41 +95,62 @@ std::string InstallLocation(const RegistryText& value, const std::string& keyPat
                                "' in HKEY_LOCAL_MACHINE\\" + keyPath);
 }
 
+// Where `source` keeps its installation, when it is present: the folder the
+// fallback of an uninstall entry starts with (empty for the others).
+std::optional<std::string> Present(const Platform& platform, const Source& source) {
+    switch (source.place) {
+        case Place::CurrentDirectory:
+            if (!platform.FileExists(kSettingsFileName)) return std::nullopt;
+            if (source.where && !platform.FileExists(source.where)) return std::nullopt;
+            return std::string();
+        case Place::FixedFile:
+            if (!platform.FileExists(source.where)) return std::nullopt;
+            return std::string();
+        case Place::UninstallEntry: {
+            const std::string keyPath = std::string(kUninstallKeyRoot) + source.where;
+            const std::optional<RegistryText> value = platform.ReadInstallLocation(keyPath);
+            // Taken as soon as the key opens, whether or not its settings file exists.
+            if (!value) return std::nullopt;
+            return InstallLocation(*value, keyPath);
+        }
+    }
+    return std::nullopt;
+}
+
+// The settings file `source` reads: the current-directory places read the
+// program folder's, not the one they found.
+std::string SettingsFile(const Platform& platform, const Source& source, const std::string& location) {
+    switch (source.place) {
+        case Place::CurrentDirectory: return platform.ProgramFolder() + kSettingsFileName;
+        case Place::FixedFile: return source.where;
+        case Place::UninstallEntry: break;
+    }
+    return location + kSettingsFileName;
+}
+
+ConnectionSettings Read(const Platform& platform, const Source& source, const std::string& location,
+                        const SettingsReader& settings, const std::string& defaultPassword) {
+    if (source.reading == Reading::Orvanto) {
+        const DatabaseNaming naming = source.folderOrFallback
+                                          ? DatabaseNaming::Orvanto(platform, source.folderOrFallback)
+                                          : DatabaseNaming::Orvanto(platform);
+        return ReadOrvantoSettings(settings, naming, defaultPassword);
+    }
+    const std::string fallback = source.place == Place::UninstallEntry
+                                     ? "localhost:" + location + source.folderOrFallback
+                                     : std::string(source.folderOrFallback);
+    return ReadMorvessaQuandrel(platform, settings, fallback, defaultPassword);
+}
+
 }  // namespace
 
 FoundInstallation FindConfigDatabase(const Platform& platform, const std::string& defaultPassword) {
-    if (platform.FileExists(kSettingsFileName)) {
-        const std::string settingsFile = platform.ProgramFolder() + kSettingsFileName;
-        if (platform.FileExists(kOrvantoProgram)) {
-            return {ConfigSource::CurrentDirectoryOrvanto, settingsFile, ConfigureDatabase(platform, defaultPassword)};
-        }
-        return {ConfigSource::CurrentDirectory, settingsFile,
-                ReadMorvessaQuandrel(platform, *OpenLocalConfig(platform), kInstallationDatabaseFile,
-                                     defaultPassword)};
-    }
-
-    for (const FixedSource& fixed : kFixedSources) {
-        if (!platform.FileExists(fixed.settingsFile)) continue;
-        std::unique_ptr<SettingsReader> settings = platform.OpenSettings(fixed.settingsFile);
-        return {fixed.source, fixed.settingsFile,
-                fixed.reading == Reading::Orvanto
-                    ? ReadOrvanto(platform, *settings, fixed.folderOrFallback, defaultPassword)
-                    : ReadMorvessaQuandrel(platform, *settings, fixed.folderOrFallback, defaultPassword)};
-    }
-
-    for (const UninstallSource& entry : kUninstallSources) {
-        const std::string keyPath = std::string(kUninstallKeyRoot) + entry.appId;
-        std::optional<RegistryText> value = platform.ReadInstallLocation(keyPath);
-        if (!value) continue;
-        // Taken as soon as the key opens, whether or not its settings file exists.
-        const std::string location = InstallLocation(*value, keyPath);
-        const std::string settingsFile = location + kSettingsFileName;
-        std::unique_ptr<SettingsReader> settings = platform.OpenSettings(settingsFile);
-        return {entry.source, settingsFile,
-                entry.reading == Reading::Orvanto
-                    ? ReadOrvantoInstalled(platform, *settings, defaultPassword)
-                    : ReadMorvessaQuandrel(platform, *settings,
-                                           "localhost:" + location + kInstalledFallbackDatabase, defaultPassword)};
+    for (const Source& source : kSources) {
+        const std::optional<std::string> location = Present(platform, source);
+        if (!location) continue;
+        const std::string settingsFile = SettingsFile(platform, source, *location);
+        const std::unique_ptr<SettingsReader> settings = platform.OpenSettings(settingsFile);
+        return {source.source, settingsFile, Read(platform, source, *location, *settings, defaultPassword)};
     }
     return {};
 }

@@ -6,17 +6,14 @@
 
 namespace {
 
-// Systems after version 5 (Windows Vista on) reach a local server by TCP/IP;
-// an empty host then means "localhost".
+// Systems after version 5 (Windows Vista on) reach a local server by TCP/IP.
 constexpr int kLastVersionWithoutLocalhost = 5;
 
-std::string DatabaseFolder(const Platform& platform) {
+std::string ProgramDatabaseFolder(const Platform& platform) {
     return platform.ProgramFolder() + platform.NativePath("database\\");
 }
 
-}  // namespace
-
-std::string DatabaseServerPart(const std::string& host, int32_t protocol) {
+std::string ServerPart(const std::string& host, int32_t protocol) {
     if (host.empty()) return std::string();
     switch (protocol) {
         case 0: return host + ":";
@@ -26,36 +23,24 @@ std::string DatabaseServerPart(const std::string& host, int32_t protocol) {
     }
 }
 
-bool IsDatabasePath(const std::string& file) {
-    return file.find_first_of("\\/") != std::string::npos;
+}  // namespace
+
+DatabaseNaming DatabaseNaming::Orvanto(const Platform& platform) {
+    return Orvanto(platform, ProgramDatabaseFolder(platform));
 }
 
-std::string ComposeDatabaseName(const std::string& host, const std::string& file, int32_t protocol,
-                                const std::string& databaseFolder) {
-    std::string name = DatabaseServerPart(host, protocol);
-    if (!IsDatabasePath(file)) name += databaseFolder;
-    name += file;
-    return name;
+DatabaseNaming DatabaseNaming::Orvanto(const Platform& platform, std::string databaseFolder) {
+    return {std::move(databaseFolder), platform.OsMajorVersion() > kLastVersionWithoutLocalhost};
 }
 
-std::string BuildDatabaseNameInFolder(const Platform& platform, const std::string& host,
-                                      const std::string& file, int32_t protocol,
-                                      const std::string& databaseFolder) {
-    if (host.empty() && platform.OsMajorVersion() > kLastVersionWithoutLocalhost) {
-        return ComposeDatabaseName("localhost", file, 0, databaseFolder);
-    }
-    return ComposeDatabaseName(host, file, protocol, databaseFolder);
-}
+DatabaseNaming DatabaseNaming::Installation(const Platform& platform) { return {ProgramDatabaseFolder(platform), false}; }
 
-std::string BuildDatabaseName(const Platform& platform, const std::string& host,
-                              const std::string& file, int32_t protocol) {
-    return BuildDatabaseNameInFolder(platform, host, file, protocol, DatabaseFolder(platform));
-}
-
-std::string BuildDatabaseNameEx(const Platform& platform, const std::string& host,
-                                const std::string& file, int32_t protocol, bool useDatabaseFolder) {
-    return ComposeDatabaseName(host, file, protocol,
-                               useDatabaseFolder ? DatabaseFolder(platform) : platform.ProgramFolder());
+std::string BuildDatabaseName(const std::string& host, const std::string& file, int32_t protocol,
+                              const DatabaseNaming& naming) {
+    const bool localhost = host.empty() && naming.localhostWhenNoHost;
+    std::string name = localhost ? ServerPart("localhost", 0) : ServerPart(host, protocol);
+    if (file.find_first_of("\\/") == std::string::npos) name += naming.databaseFolder;
+    return name + file;
 }
 
 std::vector<std::string> ConnectionParamLines(const std::string& user, const std::string& password,
@@ -65,12 +50,15 @@ std::vector<std::string> ConnectionParamLines(const std::string& user, const std
     return lines;
 }
 
-std::vector<std::string> ReadOrvantoParamLines(const SettingsReader& settings,
-                                               const std::string& defaultPassword) {
-    std::string user = settings.ReadString(kDatabaseSection, kUserKey, kOrvantoDefaultUser);
-    std::string password = settings.ReadString(kDatabaseSection, kPasswordKey, defaultPassword);
-    std::string role = settings.ReadString(kDatabaseSection, kRoleKey, std::string());
-    return ConnectionParamLines(user, password, role);
+ConnectionSettings ReadOrvantoSettings(const SettingsReader& settings, const DatabaseNaming& naming,
+                                       const std::string& defaultPassword) {
+    const int32_t protocol = settings.ReadInteger(kDatabaseSection, kProtocolKey, 0);
+    const std::string file = settings.ReadString(kDatabaseSection, kFileKey, kOrvantoDefaultFile);
+    const std::string host = settings.ReadString(kDatabaseSection, kHostKey, std::string());
+    const std::string user = settings.ReadString(kDatabaseSection, kUserKey, kOrvantoDefaultUser);
+    const std::string password = settings.ReadString(kDatabaseSection, kPasswordKey, defaultPassword);
+    const std::string role = settings.ReadString(kDatabaseSection, kRoleKey, std::string());
+    return {BuildDatabaseName(host, file, protocol, naming), ConnectionParamLines(user, password, role)};
 }
 
 std::unique_ptr<SettingsReader> OpenLocalConfig(const Platform& platform) {
@@ -78,9 +66,5 @@ std::unique_ptr<SettingsReader> OpenLocalConfig(const Platform& platform) {
 }
 
 ConnectionSettings ConfigureDatabase(const Platform& platform, const std::string& defaultPassword) {
-    std::unique_ptr<SettingsReader> settings = OpenLocalConfig(platform);
-    int32_t protocol = settings->ReadInteger(kDatabaseSection, kProtocolKey, 0);
-    std::string file = settings->ReadString(kDatabaseSection, kFileKey, kOrvantoDefaultFile);
-    std::string host = settings->ReadString(kDatabaseSection, kHostKey, std::string());
-    return {BuildDatabaseName(platform, host, file, protocol), ReadOrvantoParamLines(*settings, defaultPassword)};
+    return ReadOrvantoSettings(*OpenLocalConfig(platform), DatabaseNaming::Orvanto(platform), defaultPassword);
 }

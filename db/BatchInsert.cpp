@@ -5,12 +5,15 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <optional>
 #include <sstream>
 
 #include "db/ClientApi.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
+#include "db/PackedText.h"
+#include "db/SqlTemplate.h"
 #include "db/SqlParameters.h"
 #include "db/Statement.h"
 #include "db/TextMessage.h"
@@ -21,14 +24,39 @@ namespace db {
 
 namespace {
 
-// The block's own names, apart from the insert's parameters.
-constexpr const char* kText = "AC$TEXT";
-
-unsigned Digits(unsigned value) { return static_cast<unsigned>(std::to_string(value).size()); }
-
-std::string Varchar(size_t length) {
-    return "VARCHAR(" + std::to_string(length) + ") CHARACTER SET " + Database::kCharacterSet;
-}
+// The block: the rows' texts, each row's values read into the insert's
+// parameters (an empty one as NULL), and the insert under a handler of its
+// own, which undoes only the refused row's insert while the block goes on.
+const char* const kBlockTemplate = R"(EXECUTE BLOCK ({{TEXT_PARAMETERS}})
+RETURNS (AC$REFUSED {{TEXT_TYPE}})
+AS
+{{FIELD_VARIABLES}}DECLARE VARIABLE AC$TEXT {{TEXT_TYPE}};
+DECLARE VARIABLE AC$AT INTEGER;
+DECLARE VARIABLE AC$LENGTH INTEGER;
+DECLARE VARIABLE AC$ROW INTEGER;
+DECLARE VARIABLE AC$NEXT INTEGER;
+BEGIN
+  AC$REFUSED = '';
+  AC$TEXT = '';
+  AC$AT = 1;
+  AC$ROW = 0;
+  AC$NEXT = 0;
+  WHILE (AC$ROW < {{ROWS}}) DO
+  BEGIN
+    IF (AC$AT > CHAR_LENGTH(AC$TEXT)) THEN
+    BEGIN
+      AC$TEXT = CASE AC$NEXT {{TEXT_CASES}} END;
+      AC$NEXT = AC$NEXT + 1;
+      AC$AT = 1;
+    END
+{{READ_FIELDS}}    BEGIN
+{{INSERT}}
+      WHEN ANY DO AC$REFUSED = AC$REFUSED || AC$ROW || ' ';
+    END
+    AC$ROW = AC$ROW + 1;
+  END
+  SUSPEND;
+END)";
 
 // The insert as one statement of the block: without the blanks and the
 // semicolon it may end with.
@@ -55,8 +83,8 @@ BatchInsert::BatchInsert(DataSet& dataSet) : dataSet_(dataSet), insertSql_(JoinL
         if (column == columns.end()) return;
         // A column that isn't text receives text, which the server converts.
         const unsigned capacity = column->IsText() ? std::max(column->length, 1u) : TextMessage::kNonTextLength;
-        fields.push_back({name, capacity, Digits(capacity)});
-        rowBytes += capacity + Digits(capacity);
+        fields.push_back({name, capacity, packed::DigitsFor(capacity)});
+        rowBytes += capacity + packed::DigitsFor(capacity);
     }
     if (fields.empty() || rowBytes > kTextBytes) return;
     fields_ = std::move(fields);
@@ -69,7 +97,7 @@ size_t BatchInsert::BatchRows() const {
     return database.Connected() && database.Capabilities().executeBlock ? batchRows_ : 1;
 }
 
-bool BatchInsert::Pack(const Row& row, std::string& text) const {
+std::optional<std::vector<std::string>> BatchInsert::Values(const Row& row) const {
     std::map<std::string, std::string> values;
     const auto& columns = dataSet_.Columns();
     for (const auto& [column, value] : row) {
@@ -79,47 +107,33 @@ bool BatchInsert::Pack(const Row& row, std::string& text) const {
         }
         values[name] = value;
     }
+    std::vector<std::string> ordered;
     for (const Field& field : fields_) {
         const auto found = values.find(field.name);
-        const std::string* value = found == values.end() ? nullptr : &found->second;
-        const size_t length = value ? value->size() : 0;  // an empty text is written as NULL
-        if (length > field.capacity) return false;
-        const std::string digits = std::to_string(length);
-        text.append(field.digits - digits.size(), '0').append(digits);
-        if (value) text += *value;
+        ordered.push_back(found == values.end() ? std::string() : found->second);
+        if (ordered.back().size() > field.capacity) return std::nullopt;
     }
-    return true;
+    return ordered;
 }
 
-// Each row's values, in the order of the insert's parameters: the length in
-// the field's digits, then the bytes; length 0 is NULL. Each text holds
-// rowsPerText_ rows, the last one fewer.
 std::string BatchInsert::BlockSql(size_t texts, size_t rows) const {
-    std::ostringstream sql;
-    sql << "EXECUTE BLOCK (";
-    for (size_t t = 0; t < texts; ++t) sql << (t ? ", " : "") << kText << t << " " << Varchar(kTextBytes) << " = ?";
-    sql << ")\nRETURNS (AC$REFUSED " << Varchar(kTextBytes) << ")\nAS\n";
-    for (const Field& field : fields_) sql << "DECLARE VARIABLE " << field.name << " " << Varchar(field.capacity) << ";\n";
-    sql << "DECLARE VARIABLE " << kText << " " << Varchar(kTextBytes) << ";\n"
-        << "DECLARE VARIABLE AC$AT INTEGER;\nDECLARE VARIABLE AC$LENGTH INTEGER;\n"
-        << "DECLARE VARIABLE AC$ROW INTEGER;\nDECLARE VARIABLE AC$NEXT INTEGER;\nDECLARE VARIABLE AC$LEFT INTEGER;\n"
-        << "BEGIN\n  AC$REFUSED = '';\n  AC$ROW = 0;\n  AC$NEXT = 0;\n  AC$LEFT = 0;\n"
-        << "  WHILE (AC$ROW < " << rows << ") DO\n  BEGIN\n"
-        << "    IF (AC$LEFT = 0) THEN\n    BEGIN\n      " << kText << " = CASE AC$NEXT";
-    for (size_t t = 0; t < texts; ++t) sql << " WHEN " << t << " THEN :" << kText << t;
-    sql << " END;\n      AC$NEXT = AC$NEXT + 1;\n      AC$AT = 1;\n      AC$LEFT = " << rowsPerText_ << ";\n    END\n"
-        << "    AC$LEFT = AC$LEFT - 1;\n";
-    for (const Field& field : fields_) {
-        sql << "    AC$LENGTH = CAST(SUBSTRING(" << kText << " FROM AC$AT FOR " << field.digits << ") AS INTEGER);\n"
-            << "    IF (AC$LENGTH = 0) THEN " << field.name << " = NULL; ELSE " << field.name << " = SUBSTRING(" << kText
-            << " FROM AC$AT + " << field.digits << " FOR AC$LENGTH);\n"
-            << "    AC$AT = AC$AT + " << field.digits << " + AC$LENGTH;\n";
+    std::string parameters, cases, variables, reads;
+    for (size_t t = 0; t < texts; ++t) {
+        const std::string name = "AC$TEXT" + std::to_string(t);
+        parameters += (t ? ", " : "") + name + " " + packed::TextType(kTextBytes) + " = ?";
+        cases += " WHEN " + std::to_string(t) + " THEN :" + name;
     }
-    // Its own handler undoes only the refused row's insert, and the block goes on.
-    sql << "    BEGIN\n" << AsBlockStatement(insertSql_) << "\n"
-        << "      WHEN ANY DO AC$REFUSED = AC$REFUSED || AC$ROW || ' ';\n    END\n"
-        << "    AC$ROW = AC$ROW + 1;\n  END\n  SUSPEND;\nEND";
-    return sql.str();
+    for (const Field& field : fields_) {
+        variables += "DECLARE VARIABLE " + field.name + " " + packed::TextType(field.capacity) + ";\n";
+        reads += packed::ReadValueSql("AC$TEXT", "AC$AT", field.name, field.digits, true, "AC$LENGTH", "    ");
+    }
+    return FillSql(kBlockTemplate, {{"TEXT_PARAMETERS", parameters},
+                                    {"TEXT_TYPE", packed::TextType(kTextBytes)},
+                                    {"FIELD_VARIABLES", variables},
+                                    {"ROWS", std::to_string(rows)},
+                                    {"TEXT_CASES", cases},
+                                    {"READ_FIELDS", reads},
+                                    {"INSERT", "      " + AsBlockStatement(insertSql_)}});
 }
 
 std::vector<size_t> BatchInsert::RunBlock(const std::vector<std::string>& texts, size_t rows) {
@@ -149,20 +163,20 @@ std::vector<size_t> BatchInsert::Write(const std::vector<Row>& rows) {
     if (rows.empty()) return {};
     if (BatchRows() < 2) throw UsageError("BatchInsert::Write without blocks: post the row through the data set");
     if (rows.size() > BatchRows()) throw UsageError("BatchInsert::Write with more than BatchRows() rows");
+    std::vector<unsigned> digits;
+    for (const Field& field : fields_) digits.push_back(field.digits);
+    packed::Packer packer(digits);
     std::vector<size_t> refused, sent;
-    std::vector<std::string> texts;
     for (size_t i = 0; i < rows.size(); ++i) {
-        std::string packed;
-        if (!Pack(rows[i], packed)) {
+        const auto values = Values(rows[i]);
+        if (!values || !packer.Add(*values)) {
             refused.push_back(i);
             continue;
         }
-        if (sent.size() % rowsPerText_ == 0) texts.emplace_back();
-        texts.back() += packed;
         sent.push_back(i);
     }
     if (!sent.empty()) {
-        for (size_t row : RunBlock(texts, sent.size())) refused.push_back(sent.at(row));
+        for (size_t row : RunBlock(packer.Texts(), sent.size())) refused.push_back(sent.at(row));
     }
     std::sort(refused.begin(), refused.end());
     return refused;

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include "db/PackedText.h"
 
 namespace db {
 
@@ -27,7 +30,7 @@ public:
     // the longest VARCHAR it takes, 32765 bytes, carries one text of packed
     // rows, and a block carries up to kBlockTexts of them (a message far under
     // the 10 MB of a request).
-    static constexpr size_t kTextBytes = 32765;
+    static constexpr size_t kTextBytes = packed::kTextBytes;
     static constexpr size_t kBlockTexts = 8;
     // The refused rows' numbers (up to four digits and a blank each) fit one text.
     static constexpr size_t kMaxBlockRows = 5000;
@@ -66,9 +69,9 @@ private:
         unsigned digits;
     };
 
-    // Appends `row` to `text` as the block reads it back; false when a value
-    // is longer than its field.
-    bool Pack(const Row& row, std::string& text) const;
+    // The row's values in the order of the insert's parameters (a column it
+    // doesn't set: empty); nothing when a value is longer than its field.
+    std::optional<std::vector<std::string>> Values(const Row& row) const;
     std::string BlockSql(size_t texts, size_t rows) const;
     std::vector<size_t> RunBlock(const std::vector<std::string>& texts, size_t rows);
 

@@ -14,37 +14,10 @@
 #include "db/StatusVector.h"
 #include "db/Transaction.h"
 #include "db/Utf8ThreadLocale.h"
-#include "platform/AsciiText.h"
 
 namespace db {
 
 namespace {
-
-struct DpbName {
-    const char* name;
-    unsigned char tag;
-};
-
-constexpr DpbName kDpbNames[] = {
-    {"user_name", isc_dpb_user_name},
-    {"password", isc_dpb_password},
-    {"sql_role_name", isc_dpb_sql_role_name},
-    {"lc_ctype", isc_dpb_lc_ctype},  // a connection character set, which no settings file gives
-};
-
-void AddParamLine(ParameterBlock& dpb, const std::string& line) {
-    const size_t eq = line.find('=');
-    const std::string name = LowerAscii(line.substr(0, eq));
-    for (const auto& known : kDpbNames) {
-        if (name == known.name) {
-            const std::string value = (eq == std::string::npos) ? std::string() : line.substr(eq + 1);
-            dpb.AddString(known.tag, value, known.name);
-            return;
-        }
-    }
-    // Only the name: the value may be a password.
-    throw Error("Parametro di connessione sconosciuto: " + line.substr(0, eq));
-}
 
 // Information items: a tag byte, a two-byte length (least significant first), the value.
 unsigned ReadNumber(const char* data, size_t length) {
@@ -84,16 +57,18 @@ void Database::SetDatabaseName(const std::string& name) {
     name_ = name;
 }
 
-void Database::SetParams(const std::vector<std::string>& lines) { params_ = lines; }
-
 void Database::Open() {
     if (Connected()) return;
     const ClientApi& api = library_.Api();
     ParameterBlock dpb(isc_dpb_version1);
     dpb.AddInt(isc_dpb_sql_dialect, kSqlDialect);
     dpb.AddInt(isc_dpb_connect_timeout, kConnectTimeoutSeconds);
-    dpb.AddString(isc_dpb_lc_ctype, kCharacterSet, "lc_ctype");
-    for (const auto& line : params_) AddParamLine(dpb, line);
+    dpb.AddString(isc_dpb_lc_ctype, characterSet_, "lc_ctype");
+    if (!login_.user.empty()) {
+        dpb.AddString(isc_dpb_user_name, login_.user, "user_name");
+        dpb.AddString(isc_dpb_password, login_.password, "password");
+    }
+    if (!login_.role.empty()) dpb.AddString(isc_dpb_sql_role_name, login_.role, "sql_role_name");
     StatusVector status(api);
     isc_db_handle handle = 0;
     {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "db/Login.h"
+
 namespace db {
 
 struct AttachmentHandle;
@@ -25,8 +27,7 @@ struct ServerCapabilities {
 
 // A connection to one InterBase/Firebird database, over the client's C API, named by a connection string
 // ("host:path", "\\host\path", "host@path") or a local path, which the
-// embedded engine opens. Login data comes from parameter lines name=value
-// (user_name, password, sql_role_name). SQL dialect 1; connection character
+// embedded engine opens, as the Login it is given. SQL dialect 1; connection character
 // set WIN1252 (kCharacterSet), the program's own: a column without a
 // character set (NONE) receives the program's bytes unchanged, a column with
 // one receives the same letters in its own encoding (é as C3 A9 in UTF8), and
@@ -45,8 +46,16 @@ public:
     // Raises db::UsageError while connected.
     void SetDatabaseName(const std::string& name);
     const std::string& DatabaseName() const { return name_; }
-    void SetParams(const std::vector<std::string>& lines);
-    const std::vector<std::string>& Params() const { return params_; }
+    // Who the next Open() logs in as. A login without a user sends none:
+    // the embedded engine then takes the system's.
+    void SetLogin(const Login& login) { login_ = login; }
+    const Login& GetLogin() const { return login_; }
+    // The login from the settings' parameter lines (Login::FromParamLines,
+    // which raises db::Error for an unknown name).
+    void SetParams(const std::vector<std::string>& lines) { SetLogin(Login::FromParamLines(lines)); }
+    // Another connection character set than kCharacterSet, for a test of
+    // what the server describes over one.
+    void SetConnectionCharacterSet(const std::string& name) { characterSet_ = name; }
     static constexpr int kSqlDialect = 1;
     static constexpr const char* kCharacterSet = "WIN1252";
     // Enough for a slow WAN handshake; a host that never answers mustn't freeze the window the client's 180 s.
@@ -54,8 +63,8 @@ public:
 
     // Attaches and asks the server what it can do; nothing happens when
     // already connected. Raises db::Error for a missing or unusable client
-    // library or an unknown parameter name, db::DatabaseError with the
-    // server's text otherwise. Never puts a password in a message.
+    // library, db::DatabaseError with the server's text otherwise. Never
+    // puts a password in a message.
     void Open();
     // Closes the data sets (dropping a row being appended), rolls back each
     // active transaction, and detaches. Never raises: a connection the server
@@ -92,7 +101,8 @@ private:
 
     ClientLibrary& library_;
     std::string name_;
-    std::vector<std::string> params_;
+    Login login_;
+    std::string characterSet_ = kCharacterSet;
     const ClientApi* api_ = nullptr;
     std::unique_ptr<AttachmentHandle> handle_;
     unsigned long connectionNumber_ = 0;

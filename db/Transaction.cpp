@@ -1,5 +1,7 @@
 #include "db/Transaction.h"
 
+#include <algorithm>
+
 #include <ibase.h>
 
 #include "db/ClientApi.h"
@@ -34,7 +36,11 @@ Transaction::~Transaction() {
 
 bool Transaction::Active() const { return handle_->value != 0; }
 
-void Transaction::ReserveForProtectedWrite(const std::string& table) { protectedWriteTables_.push_back(table); }
+void Transaction::ReserveForProtectedWrite(const std::string& table) {
+    if (std::find(protectedWriteTables_.begin(), protectedWriteTables_.end(), table) == protectedWriteTables_.end()) {
+        protectedWriteTables_.push_back(table);
+    }
+}
 
 void Transaction::Start() {
     if (Active()) throw UsageError("Transaction::Start on an active transaction");

@@ -34,7 +34,7 @@ public:
     // From the next Start() on, reserves `table` (its name as the system
     // tables hold it, upper case for an ordinary name) for protected write:
     // other transactions may still read it, none may write it until this one
-    // ends. Start() then raises the server's lock conflict
+    // ends (reserving it again changes nothing). Start() then raises the server's lock conflict
     // (DatabaseError::LockConflict) when another transaction has reserved the
     // table or changed rows of it and not yet ended, and
     // DatabaseError::ReservedTableUnknown when the database has no such table

@@ -60,24 +60,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string host = input.ConsumeRandomLengthString(64);
     const std::string file = input.ConsumeRemainingBytesAsString();
 
-    const std::string name = BuildDatabaseName(platform, host, file, protocol);
-    const std::string nameEx = BuildDatabaseNameEx(platform, host, file, protocol, useDatabaseFolder);
-    const std::string nameExInFolder = BuildDatabaseNameEx(platform, host, file, protocol, true);
+    const DatabaseNaming installation = DatabaseNaming::Installation(platform);
+    const DatabaseNaming naming = useDatabaseFolder ? installation : DatabaseNaming{platform.ProgramFolder(), false};
+    const std::string name = BuildDatabaseName(host, file, protocol, DatabaseNaming::Orvanto(platform));
+    const std::string nameEx = BuildDatabaseName(host, file, protocol, naming);
+    const std::string nameExInFolder = BuildDatabaseName(host, file, protocol, installation);
     const std::string databaseFolder = platform.ProgramFolder() + platform.NativePath("database\\");
+    const std::string serverPart = BuildDatabaseName(host, "/", protocol, installation);
+    const bool isPath = file.find_first_of("\\/") != std::string::npos;
 
     Require(EndsWith(name, file) && EndsWith(nameEx, file));
-    Require(StartsWith(nameEx, DatabaseServerPart(host, protocol)));
-    if (IsDatabasePath(file)) {
-        Require(nameEx == DatabaseServerPart(host, protocol) + file);
+    Require(serverPart.back() == '/' && StartsWith(nameEx, serverPart.substr(0, serverPart.size() - 1)));
+    const std::string server = serverPart.substr(0, serverPart.size() - 1);
+    if (isPath) {
+        Require(nameEx == server + file);
     } else {
-        Require(nameEx == DatabaseServerPart(host, protocol) +
-                              (useDatabaseFolder ? databaseFolder : platform.ProgramFolder()) + file);
+        Require(nameEx == server + (useDatabaseFolder ? databaseFolder : platform.ProgramFolder()) + file);
     }
-    // The two variants differ only in supplying "localhost" for an empty host.
+    // The two rules differ only in supplying "localhost" for an empty host.
     if (!host.empty() || platform.OsMajorVersion() <= 5) {
         Require(name == nameExInFolder);
     } else {
-        Require(name == "localhost:" + BuildDatabaseNameEx(platform, host, file, protocol, true));
+        Require(name == "localhost:" + nameExInFolder);
     }
     return 0;
 }

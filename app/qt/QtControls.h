@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "app/FormControls.h"
+#include "app/window/FormControls.h"
 
 class QAbstractButton;
 class QLineEdit;

@@ -9,7 +9,7 @@
 #include <QProgressBar>
 #include <QToolButton>
 
-#include "app/Form3Layout.h"
+#include "app/window/Form3Layout.h"
 
 namespace {
 
@@ -28,7 +28,7 @@ void EnterClickButton::keyPressEvent(QKeyEvent* event) {
     QPushButton::keyPressEvent(event);
 }
 
-QtForm3Window::QtForm3Window(FormServices services, MessageBoxes* messages, FileDialog* dialog)
+QtForm3Window::QtForm3Window(RunServices services, MessageBoxes* messages, FileDialog* dialog)
     : QWidget(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                            Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint),
       qtMessages_(this),

@@ -6,8 +6,8 @@
 
 #include <memory>
 
-#include "app/FormControls.h"
-#include "app/TForm3.h"
+#include "app/window/FormControls.h"
+#include "app/window/TForm3.h"
 #include "app/qt/QtControls.h"
 
 class QLabel;
@@ -31,7 +31,7 @@ protected:
 class QtForm3Window : public QWidget, private FormWindow {
 public:
     // Boxes and dialog are Qt's own unless the caller gives others (tests).
-    explicit QtForm3Window(FormServices services, MessageBoxes* messages = nullptr, FileDialog* dialog = nullptr);
+    explicit QtForm3Window(RunServices services, MessageBoxes* messages = nullptr, FileDialog* dialog = nullptr);
     ~QtForm3Window() override;
 
     TForm3& Form() { return *form_; }

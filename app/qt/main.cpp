@@ -5,11 +5,12 @@
 #include <iostream>
 #include <variant>
 
-#include "app/CommandLine.h"
-#include "app/CommandLineRun.h"
-#include "app/ExitCodes.h"
+#include "app/run/CommandLine.h"
+#include "app/run/CommandLineRun.h"
+#include "app/run/ExitCodes.h"
 #include "app/qt/QtForm3Window.h"
-#include "app/unattended/UnattendedFrontEnd.h"
+#include "app/unattended/UnattendedRun.h"
+#include "app/window/UnansweredBoxes.h"
 #include "platform/Platform.h"
 #include "platform/TerminationSignals.h"
 
@@ -74,7 +75,7 @@ int main(int argc, char* argv[]) {
     TerminationSignals::SetLastWords(run.LastWords());
     int exitCode = 0;
     if (!run.ShowsWindow()) {
-        UnattendedFrontEnd(run.Services()).Run();
+        UnattendedRun(run.Services()).Run();
     } else {
         showingRun = &run;
         if (!DisplayNamed()) EndWithoutWindow("nessun display (DISPLAY non impostata)");
@@ -82,7 +83,8 @@ int main(int argc, char* argv[]) {
         QApplication application(argc, argv);
         showingRun = nullptr;
         // The window is the main window: it has the taskbar button, and closing it ends the program.
-        QtForm3Window Form3(run.Services(), run.Boxes());
+        UnansweredBoxes unanswered;
+        QtForm3Window Form3(run.Services(), run.Unattended() ? &unanswered : nullptr);
         TerminationSignals::OnFirstSignal(
             [&Form3] { QMetaObject::invokeMethod(&Form3, [&Form3] { Form3.Interrupt(); }, Qt::QueuedConnection); });
         Form3.show();

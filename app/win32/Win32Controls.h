@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "app/FormControls.h"
+#include "app/window/FormControls.h"
 
 // The window's controls over Win32 child windows, which they don't own (the
 // window destroys its children). Text crosses as the ANSI code page, through

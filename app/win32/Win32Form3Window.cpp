@@ -6,8 +6,8 @@
 #include <stdexcept>
 #include <utility>
 
-#include "app/ExitCodes.h"
-#include "app/Form3Layout.h"
+#include "app/run/ExitCodes.h"
+#include "app/window/Form3Layout.h"
 #include "app/win32/NoFocusButton.h"
 #include "app/win32/ProgramResources.h"
 #include "platform/Utf16Text.h"
@@ -51,7 +51,7 @@ HICON ProgramIcon(HINSTANCE instance, int width, int height) {
 
 }  // namespace
 
-Win32Form3Window::Win32Form3Window(HINSTANCE instance, FormServices services, MessageBoxes* messages)
+Win32Form3Window::Win32Form3Window(HINSTANCE instance, RunServices services, MessageBoxes* messages)
     : dpi_(ScreenDpi()), font_(Utf16FromProgramText(Form3Layout::kFontName).c_str(), Scale(Form3Layout::kFontHeight)) {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof windowClass;

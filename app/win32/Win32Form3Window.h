@@ -9,8 +9,8 @@
 #include <memory>
 #include <utility>
 
-#include "app/FormControls.h"
-#include "app/TForm3.h"
+#include "app/window/FormControls.h"
+#include "app/window/TForm3.h"
 #include "app/win32/GdiFont.h"
 #include "app/win32/Win32Controls.h"
 
@@ -25,7 +25,7 @@ public:
     // density, then its TForm3 (which runs FormCreate). Raises
     // std::runtime_error when the system can't make the window. Boxes are
     // the system's own unless the caller gives others (/SILENT).
-    Win32Form3Window(HINSTANCE instance, FormServices services, MessageBoxes* messages = nullptr);
+    Win32Form3Window(HINSTANCE instance, RunServices services, MessageBoxes* messages = nullptr);
     ~Win32Form3Window() override;
     Win32Form3Window(const Win32Form3Window&) = delete;
     Win32Form3Window& operator=(const Win32Form3Window&) = delete;

@@ -11,11 +11,12 @@
 #include <variant>
 #include <vector>
 
-#include "app/ApplicationTitle.h"
-#include "app/CommandLine.h"
-#include "app/ExitCodes.h"
-#include "app/CommandLineRun.h"
-#include "app/unattended/UnattendedFrontEnd.h"
+#include "app/window/ApplicationTitle.h"
+#include "app/run/CommandLine.h"
+#include "app/run/ExitCodes.h"
+#include "app/run/CommandLineRun.h"
+#include "app/unattended/UnattendedRun.h"
+#include "app/window/UnansweredBoxes.h"
 #include "app/win32/StarterText.h"
 #include "app/win32/Win32Form3Window.h"
 #include "platform/Platform.h"
@@ -49,7 +50,8 @@ int RunWindow(HINSTANCE instance, int showCommand, CommandLineRun& run) {
     InitCommonControlsEx(&classes);
     try {
         // The window is the main window: it has the taskbar button, and closing it ends the program.
-        Win32Form3Window Form3(instance, run.Services(), run.Boxes());
+        UnansweredBoxes unanswered;
+        Win32Form3Window Form3(instance, run.Services(), run.Unattended() ? &unanswered : nullptr);
         Form3.OnSessionEnd([&run] { return run.Finish(ExitCode::kInterrupted); });
         Form3.Show(showCommand);
         MSG message;
@@ -61,7 +63,7 @@ int RunWindow(HINSTANCE instance, int showCommand, CommandLineRun& run) {
         return run.Finish(static_cast<int>(message.wParam));
     } catch (const std::exception& error) {
         // No window, no desktop to draw it on: the run ends with its own code.
-        if (!run.Boxes()) {
+        if (!run.Unattended()) {
             MessageBoxW(nullptr, Utf16FromProgramText(error.what()).c_str(), L"AggiornaComuni", MB_OK | MB_ICONERROR);
         }
         return run.WindowUnavailable(error.what());
@@ -101,7 +103,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     CommandLineRun run(options, platform, arguments);
     int exitCode = 0;
     if (!run.ShowsWindow()) {
-        UnattendedFrontEnd(run.Services()).Run();
+        UnattendedRun(run.Services()).Run();
         exitCode = run.Finish();
     } else {
         exitCode = RunWindow(instance, showCommand, run);

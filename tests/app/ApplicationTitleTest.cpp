@@ -1,4 +1,5 @@
-#include "app/ApplicationTitle.h"
+#include "app/window/ApplicationTitle.h"
+#include "app/run/RunMessages.h"
 
 #include <gtest/gtest.h>
 

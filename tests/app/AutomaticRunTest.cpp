@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/TForm3.h"
+#include "app/window/TForm3.h"
 #include "fixtures/ConfigDatabase.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingFrontEnd.h"
@@ -35,7 +35,7 @@ protected:
                                      "\r\npwd=" + password + "\r\n");
     }
 
-    void Show() { ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"}); }
+    void Show() { ui = std::make_unique<RecordingFrontEnd>(RunServices{platform, "plinthova"}); }
 
     std::string Connection() const { return ConfigDatabase::ServerEndpoint() + ":" + database->Path(); }
 
@@ -88,8 +88,7 @@ TEST_F(AutomaticRunTest, AFailedConnectionTestHandsTheWindowBackWithTheSourcesLo
     EXPECT_TRUE(ui->ControlsEnabled());
     EXPECT_FALSE(ui->Timer1.enabled);
     EXPECT_EQ(ui->Edit1.text, Connection() + ".assente");
-    EXPECT_THAT(ui->form().IBDatabaseConfig.Params(),
-                ElementsAre("user_name=SYSDBA", "password=" + database->Password()));
+    EXPECT_EQ(ui->form().IBDatabaseConfig.GetLogin(), (db::Login{"SYSDBA", database->Password(), ""}));
 
     // The user picks the right database; the refresh logs in with the source's lines.
     ui->OpenDialog1.answer = Connection();

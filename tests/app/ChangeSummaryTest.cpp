@@ -3,9 +3,9 @@
 
 #include <tuple>
 
-#include "app/ExitCodes.h"
-#include "app/RunLog.h"
-#include "app/unattended/UnattendedFrontEnd.h"
+#include "app/run/ExitCodes.h"
+#include "app/run/RunLog.h"
+#include "app/unattended/UnattendedRun.h"
 #include "data/EmbeddedComuni.h"
 #include "data/MunicipalityList.h"
 #include "fixtures/ConfigDatabase.h"
@@ -107,12 +107,12 @@ protected:
     // A run with no window, as /VERYSILENT (or /CHECK) runs it; its report.
     RunReport Run(bool check, bool log = true) {
         RunRequest request;
-        request.database = database->ConnectionString();
+        request.target = RefreshTarget{database->ConnectionString(), {"SYSDBA", database->Password(), {}}};
         request.check = check;
         request.unattended = true;
         RunReport report;
-        UnattendedFrontEnd run(FormServices{platform, database->Password(), request, log ? &report : nullptr});
-        if (!std::get<1>(GetParam())) run.Form().IBDatabaseConfig.LimitCapabilities({false, true});
+        UnattendedRun run(RunServices{platform, database->Password(), request, log ? &report : nullptr});
+        if (!std::get<1>(GetParam())) run.Connection().LimitCapabilities({false, true});
         run.Run();
         return report;
     }
@@ -143,7 +143,7 @@ TEST_P(ChangeSummaryTest, CountsEveryChangeExactlyInTheCheckAndInTheRefresh) {
     const RunReport check = Run(true);
     EXPECT_EQ(check.outcome, RunReport::Outcome::Checked);
     EXPECT_EQ(ExitCodeOf(check), current ? ExitCode::kRefreshed : ExitCode::kTableDiffers);
-    EXPECT_EQ(check.rowsBefore, rowsBefore);
+    EXPECT_EQ(check.facts.rowsBefore, rowsBefore);
     EXPECT_THAT(Log(check), HasSubstr(municipalities + foreignStates));
     if (c.line) {
         EXPECT_THAT(Log(check), HasSubstr(c.line));
@@ -152,17 +152,17 @@ TEST_P(ChangeSummaryTest, CountsEveryChangeExactlyInTheCheckAndInTheRefresh) {
 
     const RunReport refresh = Run(false);
     EXPECT_EQ(refresh.outcome, RunReport::Outcome::Refreshed);
-    EXPECT_EQ(refresh.rowsBefore, rowsBefore);
-    EXPECT_EQ(refresh.rowsAfter, kAllRows);
+    EXPECT_EQ(refresh.facts.rowsBefore, rowsBefore);
+    EXPECT_EQ(refresh.facts.rowsAfter, kAllRows);
     EXPECT_THAT(Log(refresh), HasSubstr(municipalities + foreignStates));
     if (c.line) {
         EXPECT_THAT(Log(refresh), HasSubstr(c.line));
     }
 
     const RunReport after = Run(true);
-    ASSERT_TRUE(after.changes);
-    EXPECT_TRUE(after.changes->Empty());
-    EXPECT_EQ(after.rowsBefore, kAllRows);
+    ASSERT_TRUE(after.facts.changes);
+    EXPECT_TRUE(after.facts.changes->Empty());
+    EXPECT_EQ(after.facts.rowsBefore, kAllRows);
 }
 
 std::string SummaryCaseName(const testing::TestParamInfo<std::tuple<SummaryCase, bool>>& info) {

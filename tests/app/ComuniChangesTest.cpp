@@ -1,4 +1,4 @@
-#include "app/ComuniChanges.h"
+#include "app/refresh/ComuniChanges.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,7 +14,7 @@ ComuniRow Row(const char* codice, const char* provincia, const char* comune, con
 
 std::vector<std::string> Codes(const std::vector<ComuniRow>& rows) {
     std::vector<std::string> codes;
-    for (const auto& row : rows) codes.push_back(row.codice);
+    for (const auto& row : rows) codes.push_back(row.cadastralCode);
     return codes;
 }
 
@@ -53,7 +53,7 @@ TEST_P(CompareComuniTest, ListsTheCodesByWhatHappensToThem) {
     EXPECT_EQ(Codes(changes.added), c.added);
     EXPECT_EQ(Codes(changes.removed), c.removed);
     std::vector<std::string> changed;
-    for (const auto& change : changes.changed) changed.push_back(change.before.codice);
+    for (const auto& change : changes.changed) changed.push_back(change.before.cadastralCode);
     EXPECT_EQ(changed, c.changed);
     EXPECT_EQ(changes.Empty(), c.added.empty() && c.removed.empty() && c.changed.empty());
 }

@@ -1,4 +1,4 @@
-#include "app/EscapedText.h"
+#include "app/run/EscapedText.h"
 
 #include <gtest/gtest.h>
 

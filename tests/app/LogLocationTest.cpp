@@ -1,4 +1,4 @@
-#include "app/LogLocation.h"
+#include "app/run/LogLocation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "app/RunLog.h"
+#include "app/run/RunLog.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -25,17 +25,17 @@ RunReport Refreshed() {
     report.settingsFile = "C:\\Apps\\Orvanto\\config.ini";
     report.databaseName = "srv:C:\\Dati\\CONFIG.GDB";
     report.user = "SYSDBA";
-    report.serverVersion = "WI-V2.5.9 Firebird 2.5";
-    report.inBlocks = false;
-    report.rowsBefore = 3;
-    report.rowsAfter = 4;
-    report.refused.push_back({"A074", "AGLIE'", "violation of FOREIGN KEY constraint\n-on table COMUNI"});
+    report.facts.serverVersion = "WI-V2.5.9 Firebird 2.5";
+    report.facts.inBlocks = false;
+    report.facts.rowsBefore = 3;
+    report.facts.rowsAfter = 4;
+    report.facts.refused.push_back({"A074", "AGLIE'", "violation of FOREIGN KEY constraint\n-on table COMUNI"});
     report.boxes.push_back({false, "Aggiornamento Completato"});
     ComuniChanges changes;
     changes.added = {Row("D537", "AO", "F\xE9NIS", "11020"), Row("Z100", "EE", "ALBANIA")};
     changes.removed = {Row("X999", "XX", "VECCHIO"), Row("Z999", "EE", "ATLANTIDE")};
     changes.changed = {{Row("A001", "PD", "ABANO VECCHIA", "35031"), Row("A001", "PD", "ABANO TERME", "35031")}};
-    report.changes = changes;
+    report.facts.changes = changes;
     report.outcome = RunReport::Outcome::Refreshed;
     return report;
 }
@@ -66,7 +66,7 @@ TEST(RunLogTest, TellsTheRunFromStartToEndWithTheChangesCountedApart) {
 
 TEST(RunLogTest, AFailedRefreshListsNoChangesAndNoRowsAfter) {
     RunReport report = Refreshed();
-    report.refused.clear();
+    report.facts.refused.clear();
     report.boxes = {{true, "lock conflict on no wait transaction."}};
     report.outcome = RunReport::Outcome::RefreshFailed;
     const std::string log = FormatRunLog(kHeading, report);
@@ -79,16 +79,16 @@ TEST(RunLogTest, AFailedRefreshListsNoChangesAndNoRowsAfter) {
 
 TEST(RunLogTest, ACheckTellsWhatARefreshWouldChange) {
     RunReport report = Refreshed();
-    report.refused.clear();
+    report.facts.refused.clear();
     report.boxes.clear();
-    report.inBlocks.reset();
-    report.rowsAfter.reset();
+    report.facts.inBlocks.reset();
+    report.facts.rowsAfter.reset();
     report.outcome = RunReport::Outcome::Checked;
     EXPECT_THAT(FormatRunLog(kHeading, report),
                 HasSubstr("Modifiche che l'aggiornamento porterebbe:\n  Comuni: 1 aggiunti, 1 tolti, 1 cambiati\n"));
     EXPECT_THAT(FormatRunLog(kHeading, report), HasSubstr("differisce da quella che l'aggiornamento scriverebbe "
                                                           "(codice d'uscita 10)"));
-    report.changes = ComuniChanges{};
+    report.facts.changes = ComuniChanges{};
     EXPECT_THAT(FormatRunLog(kHeading, report), HasSubstr("(codice d'uscita 0)"));
 }
 
@@ -96,20 +96,20 @@ TEST(RunLogTest, ACheckTellsWhatARefreshWouldChange) {
 // whatever the outcome; one that couldn't be read says why.
 TEST(RunLogTest, NamesTheDeleteTriggersAsAWarning) {
     RunReport report = Refreshed();
-    report.deleteTriggers = {"COMUNI_AD"};
+    report.facts.deleteTriggers = {"COMUNI_AD"};
     EXPECT_THAT(FormatRunLog(kHeading, report),
                 HasSubstr("Attenzione: la tabella COMUNI ha un trigger attivo alla cancellazione delle righe "
                           "(COMUNI_AD): l'aggiornamento lo fa scattare per ogni riga che cancella, e il programma "
                           "non sa che cosa faccia\n"));
-    report.deleteTriggers = {"COMUNI_AD", "CITT\xC0_BD"};
+    report.facts.deleteTriggers = {"COMUNI_AD", "CITT\xC0_BD"};
     report.outcome = RunReport::Outcome::Checked;
     EXPECT_THAT(FormatRunLog(kHeading, report),
                 HasSubstr("Attenzione: la tabella COMUNI ha 2 trigger attivi alla cancellazione delle righe "
                           "(COMUNI_AD, CITT\xC3\x80_BD): un aggiornamento li farebbe scattare per ogni riga che "
                           "cancella, e il programma non sa che cosa facciano\n"));
-    report.deleteTriggers.clear();
+    report.facts.deleteTriggers.clear();
     EXPECT_THAT(FormatRunLog(kHeading, report), Not(HasSubstr("trigger")));
-    report.deleteTriggersUnread = "no permission for read/select access to TABLE RDB$TRIGGERS";
+    report.facts.deleteTriggersUnread = "no permission for read/select access to TABLE RDB$TRIGGERS";
     EXPECT_THAT(FormatRunLog(kHeading, report),
                 HasSubstr("Trigger di cancellazione della tabella COMUNI non letti: no permission for read/select "
                           "access to TABLE RDB$TRIGGERS\n"));
@@ -146,12 +146,12 @@ TEST(RunLogTest, TextFromOutsideWritesNoLineOfItsOwn) {
     report.settingsFile = forged;
     report.databaseName = forged;
     report.user = forged;
-    report.serverVersion = forged;
-    report.refused = {{"A074", "AGLIE'\n" + forged, "riga rifiutata\n" + forged}};
+    report.facts.serverVersion = forged;
+    report.facts.refused = {{"A074", "AGLIE'\n" + forged, "riga rifiutata\n" + forged}};
     report.boxes = {{true, forged}};
     report.failure = forged;
-    report.changes->added[0].comune = "F\xE9NIS\n" + forged;
-    report.changes->changed[0].after.comune = forged;
+    report.facts.changes->added[0].comune = "F\xE9NIS\n" + forged;
+    report.facts.changes->changed[0].after.comune = forged;
     const std::string log = FormatRunLog(heading, report);
     EXPECT_EQ(LinesBeginning(log, "Esito:"), 1u) << log;
     EXPECT_EQ(LinesBeginning(log, "==== "), 1u) << log;
@@ -176,9 +176,9 @@ TEST_P(ListedCodesTest, AtMostAHundredCodesAKindAreListedAndTheCountsAreWhole) {
         changes.changed.push_back({Row(code.c_str(), "PD", "PRIMA"), Row(code.c_str(), "PD", "DOPO")});
     }
     RunReport report = Refreshed();
-    report.changes = changes;
-    report.refused.clear();
-    for (size_t i = 0; i < found; ++i) report.refused.push_back({"R" + std::to_string(1000 + i), "RIFIUTATO", "no"});
+    report.facts.changes = changes;
+    report.facts.refused.clear();
+    for (size_t i = 0; i < found; ++i) report.facts.refused.push_back({"R" + std::to_string(1000 + i), "RIFIUTATO", "no"});
     const std::string log = FormatRunLog(kHeading, report);
     const size_t listed = std::min<size_t>(found, 100);
     EXPECT_THAT(log, HasSubstr("  Comuni: " + std::to_string(found) + " aggiunti, " + std::to_string(found) +

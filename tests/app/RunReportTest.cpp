@@ -1,8 +1,8 @@
-#include "app/RunReport.h"
+#include "app/run/RunReport.h"
 
 #include <gtest/gtest.h>
 
-#include "app/ExitCodes.h"
+#include "app/run/ExitCodes.h"
 #include "support/CaseName.h"
 
 namespace {
@@ -50,8 +50,8 @@ TEST_P(ExitCodeOfTest, TellsTheOutcome) {
     const OutcomeCase& c = GetParam();
     RunReport report;
     report.outcome = c.outcome;
-    if (c.refused) report.refused.push_back({"A074", "AGLIE'", "riga rifiutata"});
-    report.changes = c.changes;
+    if (c.refused) report.facts.refused.push_back({"A074", "AGLIE'", "riga rifiutata"});
+    report.facts.changes = c.changes;
     if (*c.interruption) report.Interrupted(c.interruption);
     EXPECT_EQ(ExitCodeOf(report), c.exitCode);
     EXPECT_EQ(report.interruption, c.interruption);

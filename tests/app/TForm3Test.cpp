@@ -1,14 +1,15 @@
-#include "app/TForm3.h"
+#include "app/window/TForm3.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/ComuniStatements.h"
-#include "app/ComuniGuards.h"
+#include "app/refresh/ComuniStatements.h"
+#include "app/refresh/ComuniGuards.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
 #include "db/BatchInsert.h"
+#include "db/DataSet.h"
 #include "db/Statement.h"
 #include "fixtures/ConfigDatabase.h"
 #include "fixtures/RowHolder.h"
@@ -32,7 +33,7 @@ const std::string kTitle = "Aggiornacomuni";
 // The window under a recording front end on a platform double.
 class TForm3Test : public testing::Test {
 protected:
-    void SetUp() override { ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"}); }
+    void SetUp() override { ui = std::make_unique<RecordingFrontEnd>(RunServices{platform, "plinthova"}); }
 
     TForm3& form() { return ui->form(); }
 
@@ -61,7 +62,7 @@ TEST_F(TForm3Test, OpensInTheManualStateWithTheDefaultPathAndTheList) {
     EXPECT_EQ(ui->ProgressBar1.position, 0);
     ASSERT_TRUE(form().ListaComuni);
     EXPECT_EQ(form().ListaComuni->size(), kMunicipalities);
-    EXPECT_THAT(form().IBDatabaseConfig.Params(), ElementsAre("user_name=SYSDBA", "password=plinthova"));
+    EXPECT_EQ(form().IBDatabaseConfig.GetLogin(), (db::Login{"SYSDBA", "plinthova", ""}));
     EXPECT_TRUE(Boxes().empty());
 }
 
@@ -152,7 +153,7 @@ TEST_F(TForm3Test, SettingsAppliedToAnOpenConnectionKeepItsWorkThenClose) {
 
     EXPECT_FALSE(form().IBDatabaseConfig.Connected());
     EXPECT_EQ(form().IBDatabaseConfig.DatabaseName(), "srv:D:\\dati\\CONFIG.GDB");
-    EXPECT_THAT(form().IBDatabaseConfig.Params(), ElementsAre("user_name=UTENTE", "password=segreto"));
+    EXPECT_EQ(form().IBDatabaseConfig.GetLogin(), (db::Login{"UTENTE", "segreto", ""}));
     EXPECT_THAT(Codes(database), ElementsAre("H501"));
 }
 
@@ -335,7 +336,7 @@ TEST_F(TForm3Test, ClosingDuringTheAutomaticRunsWaitStopsTheTimerAndALateTickWri
     platform.AddFile("C:\\Prog\\Orvanto.exe");
     platform.AddSettingsFile("C:\\Prog\\config.ini", "[Database]\r\nhost=" + database.Host() + "\r\nFile=" +
                                                           database.Path() + "\r\npwd=" + database.Password() + "\r\n");
-    ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"});
+    ui = std::make_unique<RecordingFrontEnd>(RunServices{platform, "plinthova"});
     ASSERT_TRUE(ui->Timer1.enabled);
 
     ui->CloseWindow();
@@ -540,11 +541,7 @@ TEST_P(ColumnCheckTest, CountsCharactersAndTakesPrefissoOfAnyType) {
     database.Run(std::string("drop table COMUNI;\ncommit;\ncreate table COMUNI (") + c.columns +
                  ");\ncommit;\ninsert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
     UseDatabase(database);
-    if (*c.connectionCharacterSet) {
-        std::vector<std::string> params = database.Params();
-        params.push_back(std::string("lc_ctype=") + c.connectionCharacterSet);
-        form().IBDatabaseConfig.SetParams(params);
-    }
+    if (*c.connectionCharacterSet) form().IBDatabaseConfig.SetConnectionCharacterSet(c.connectionCharacterSet);
     form().ListaComuni->clear();  // the foreign states alone: the check is what is tried here
     ui->ClickButton1();
     form().IBDatabaseConfig.Close();

@@ -13,6 +13,9 @@
 
 namespace {
 
+// The rules the readings name databases by: Orvanto's (localhost for an empty
+// host on newer systems), the installations' (never a host of its own), and
+// that with the program folder in place of its "database" folder.
 enum class Builder { Name, NameEx, NameExNoFolder };
 
 struct NameCase {
@@ -30,9 +33,11 @@ void PrintTo(const NameCase& row, std::ostream* out) { *out << row.name; }
 
 std::string Build(const Platform& platform, const NameCase& c) {
     switch (c.builder) {
-        case Builder::Name: return BuildDatabaseName(platform, c.host, c.file, c.protocol);
-        case Builder::NameEx: return BuildDatabaseNameEx(platform, c.host, c.file, c.protocol, true);
-        case Builder::NameExNoFolder: return BuildDatabaseNameEx(platform, c.host, c.file, c.protocol, false);
+        case Builder::Name: return BuildDatabaseName(c.host, c.file, c.protocol, DatabaseNaming::Orvanto(platform));
+        case Builder::NameEx:
+            return BuildDatabaseName(c.host, c.file, c.protocol, DatabaseNaming::Installation(platform));
+        case Builder::NameExNoFolder:
+            return BuildDatabaseName(c.host, c.file, c.protocol, DatabaseNaming{platform.ProgramFolder(), false});
     }
     return std::string();
 }
@@ -86,11 +91,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, WindowsDatabaseNameTest, ::testing::ValuesIn(kWi
 TEST(DatabaseNameInFolderTest, PlacesBareNamesInTheGivenFolderWithTheLocalhostRule) {
     FakePlatform platform;
     const std::string folder = "C:\\Zorv\\Orvanto\\database\\";
-    EXPECT_EQ(BuildDatabaseNameInFolder(platform, "", "CONFIG.GDB", 1, folder),
+    EXPECT_EQ(BuildDatabaseName("", "CONFIG.GDB", 1, DatabaseNaming::Orvanto(platform, folder)),
               "localhost:C:\\Zorv\\Orvanto\\database\\CONFIG.GDB");
-    EXPECT_EQ(BuildDatabaseNameInFolder(platform, "srv", "D:\\x.gdb", 2, folder), "srv@D:\\x.gdb");
+    EXPECT_EQ(BuildDatabaseName("srv", "D:\\x.gdb", 2, DatabaseNaming::Orvanto(platform, folder)), "srv@D:\\x.gdb");
     platform.osMajorVersion = 5;
-    EXPECT_EQ(BuildDatabaseNameInFolder(platform, "", "CONFIG.GDB", 0, folder),
+    EXPECT_EQ(BuildDatabaseName("", "CONFIG.GDB", 0, DatabaseNaming::Orvanto(platform, folder)),
               "C:\\Zorv\\Orvanto\\database\\CONFIG.GDB");
 }
 

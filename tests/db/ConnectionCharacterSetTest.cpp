@@ -7,7 +7,7 @@
 
 #include <algorithm>
 
-#include "app/ComuniStatements.h"
+#include "app/refresh/ComuniStatements.h"
 #include "db/BatchInsert.h"
 #include "db/DataSet.h"
 #include "db/Database.h"

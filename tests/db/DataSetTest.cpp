@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/ComuniStatements.h"
+#include "app/refresh/ComuniStatements.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
 #include "db/DbTestSupport.h"
@@ -155,9 +155,8 @@ TEST(ColumnCharactersTest, AreTheDeclaredLengthWhateverTheCharacterSets) {
         db::Transaction transaction{database};
         db::DataSet forme{database, transaction};
         database.SetDatabaseName(fixture.ConnectionString());
-        std::vector<std::string> params = fixture.Params();
-        if (*connection) params.push_back(std::string("lc_ctype=") + connection);
-        database.SetParams(params);
+        database.SetParams(fixture.Params());
+        if (*connection) database.SetConnectionCharacterSet(connection);
         database.Open();
         forme.SelectSQL = {"select * from FORME"};
         forme.Open();

@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <functional>
 
-#include "app/ComuniStatements.h"
+#include "app/refresh/ComuniStatements.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/Transaction.h"

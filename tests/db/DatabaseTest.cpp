@@ -68,8 +68,8 @@ TEST_P(DatabaseOpen, OpensOrRaisesTheServersText) {
     ConfigDatabase fixture(ConfigDatabase::Variant::Standard, where);
     db::Database database;
     database.SetDatabaseName(c.connection(fixture));
-    database.SetParams(c.params(fixture));
     if (!c.expectedText) {
+        database.SetParams(c.params(fixture));
         database.Open();
         EXPECT_TRUE(database.Connected());
         database.Close();
@@ -77,6 +77,8 @@ TEST_P(DatabaseOpen, OpensOrRaisesTheServersText) {
         return;
     }
     try {
+        // An unknown parameter name is refused as the login is read, before any attempt.
+        database.SetParams(c.params(fixture));
         database.Open();
         FAIL() << "opened";
     } catch (const db::Error& error) {

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-#include "app/ComuniStatements.h"
+#include "app/refresh/ComuniStatements.h"
 #include "db/BatchInsert.h"
 #include "db/DataSet.h"
 #include "db/Database.h"

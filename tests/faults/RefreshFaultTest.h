@@ -25,7 +25,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include "app/TForm3.h"
+#include "app/window/TForm3.h"
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
@@ -250,7 +250,7 @@ public:
         server = std::make_unique<PrivateServer>();
         CreateDatabase(server->Folder() + "/config.fdb");
         const bool installed = Install();
-        ui = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"});
+        ui = std::make_unique<RecordingFrontEnd>(RunServices{platform, "plinthova"});
         if (!installed) UseDatabase(databasePath);
     }
 

@@ -34,7 +34,7 @@ class SecondCopyTest : public RefreshFaultTest {
 public:
     // The other copy's window, pointed at the same database with the same login.
     std::unique_ptr<RecordingFrontEnd> OtherCopy() {
-        auto other = std::make_unique<RecordingFrontEnd>(FormServices{platform, "plinthova"});
+        auto other = std::make_unique<RecordingFrontEnd>(RunServices{platform, "plinthova"});
         other->Edit1.text = Connection();
         other->form().IBDatabaseConfig.SetParams(Params());
         return other;

@@ -28,7 +28,7 @@ std::optional<std::string> RecordingFrontEnd::Dialog::PickFile(const std::string
     return answer;
 }
 
-RecordingFrontEnd::RecordingFrontEnd(FormServices services, bool show)
+RecordingFrontEnd::RecordingFrontEnd(RunServices services, bool show)
     : form_(std::make_unique<TForm3>(
           FormControls{Edit1, SpeedButton1, Button1, ProgressBar1, Timer1, OpenDialog1, messages, *this},
           std::move(services))) {

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/FormControls.h"
-#include "app/TForm3.h"
-#include "app/unattended/MemoryControls.h"
+#include "app/window/FormControls.h"
+#include "app/window/TForm3.h"
+#include "support/MemoryControls.h"
 
 // A front end without a screen: controls held in memory, every box recorded
 // in order as a person would have seen it, a file dialog answered by the
@@ -55,7 +55,7 @@ public:
     };
 
     // Creates the window; `show` also shows it, which runs the search for an installation.
-    explicit RecordingFrontEnd(FormServices services, bool show = true);
+    explicit RecordingFrontEnd(RunServices services, bool show = true);
     ~RecordingFrontEnd() override;
 
     TForm3& form() { return *form_; }

@@ -28,7 +28,7 @@ protected:
     static void SetUpTestSuite() { EnsureQApplication(); }
 
     void SetUp() override {
-        window = std::make_unique<QtForm3Window>(FormServices{platform, "plinthova"}, &messages, &dialog);
+        window = std::make_unique<QtForm3Window>(RunServices{platform, "plinthova"}, &messages, &dialog);
         window->show();
         QApplication::setActiveWindow(window.get());
     }

@@ -1,9 +1,9 @@
-#include "app/unattended/UnattendedFrontEnd.h"
+#include "app/unattended/UnattendedRun.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/ExitCodes.h"
+#include "app/run/ExitCodes.h"
 #include "data/EmbeddedComuni.h"
 #include "data/MunicipalityList.h"
 #include "db/Database.h"
@@ -32,12 +32,12 @@ protected:
         database = std::make_unique<ConfigDatabase>(Variant::Standard, Where::Server);
     }
 
-    FormServices Services(bool check = false) {
+    RunServices Services(bool check = false) {
         RunRequest request;
-        request.database = database->ConnectionString();
+        request.target = RefreshTarget{database->ConnectionString(), {"SYSDBA", database->Password(), {}}};
         request.check = check;
         request.unattended = true;
-        return FormServices{platform, database->Password(), request, &report};
+        return RunServices{platform, database->Password(), request, &report};
     }
 
     std::unique_ptr<ConfigDatabase> database;
@@ -46,14 +46,14 @@ protected:
 };
 
 TEST_F(UnattendedRunTest, OnAServerWithoutBlocksTheRowsGoOneByOneAndTheReportSaysSo) {
-    UnattendedFrontEnd run(Services());
-    run.Form().IBDatabaseConfig.LimitCapabilities({});
+    UnattendedRun run(Services());
+    run.Connection().LimitCapabilities({});
     run.Run();
-    EXPECT_TRUE(run.Closed());
+    EXPECT_FALSE(run.Connection().Connected());
     EXPECT_EQ(report.outcome, RunReport::Outcome::Refreshed);
-    EXPECT_EQ(report.inBlocks, false);
-    EXPECT_EQ(report.rowsBefore, 0);
-    EXPECT_EQ(report.rowsAfter, kAllRows);
+    EXPECT_EQ(report.facts.inBlocks, false);
+    EXPECT_EQ(report.facts.rowsBefore, 0);
+    EXPECT_EQ(report.facts.rowsAfter, kAllRows);
     EXPECT_EQ(database->Count(), kAllRows);
     EXPECT_EQ(ExitCodeOf(report), ExitCode::kRefreshed);
 }
@@ -63,19 +63,19 @@ TEST_F(UnattendedRunTest, ACheckOfAFreshlyRefreshedTableOfCharColumnsFindsItCurr
     database->Run("drop table COMUNI;\ncommit;\n"
                   "create table COMUNI (CODICE char(4) not null primary key, PROVINCIA char(2), COMUNE char(35), "
                   "CAP char(5), PREFISSO char(6));");
-    UnattendedFrontEnd(Services()).Run();
+    UnattendedRun(Services()).Run();
     ASSERT_EQ(report.outcome, RunReport::Outcome::Refreshed);
-    ASSERT_TRUE(report.changes);
-    EXPECT_EQ(report.changes->added.size(), static_cast<size_t>(kAllRows));
+    ASSERT_TRUE(report.facts.changes);
+    EXPECT_EQ(report.facts.changes->added.size(), static_cast<size_t>(kAllRows));
 
     RunReport check;
-    FormServices services = Services(true);
+    RunServices services = Services(true);
     services.report = &check;
-    UnattendedFrontEnd(services).Run();
+    UnattendedRun(services).Run();
     EXPECT_EQ(check.outcome, RunReport::Outcome::Checked);
-    ASSERT_TRUE(check.changes);
-    EXPECT_TRUE(check.changes->Empty()) << check.changes->changed.size() << " changed";
-    EXPECT_EQ(check.rowsBefore, kAllRows);
+    ASSERT_TRUE(check.facts.changes);
+    EXPECT_TRUE(check.facts.changes->Empty()) << check.facts.changes->changed.size() << " changed";
+    EXPECT_EQ(check.facts.rowsBefore, kAllRows);
     EXPECT_EQ(ExitCodeOf(check), ExitCode::kRefreshed);
 }
 
@@ -84,9 +84,9 @@ TEST_F(UnattendedRunTest, TheSearchNamesAnUninstallEntryAsTheSource) {
     platform.AddInstallKey("SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Orvanto_is1", "D:\\Orvanto\\");
     platform.AddSettingsFile("D:\\Orvanto\\config.ini", "[Database]\r\nhost=" + ConfigDatabase::ServerEndpoint() +
                                                             "\r\nFile=" + database->Path() + "\r\nuser=SYSDBA\r\n");
-    FormServices services = Services();
-    services.request.database.reset();
-    UnattendedFrontEnd(services).Run();
+    RunServices services = Services();
+    services.request.target.reset();
+    UnattendedRun(services).Run();
     EXPECT_EQ(report.chosenBy, RunReport::ChosenBy::Search);
     EXPECT_EQ(report.source, ConfigSource::OrvantoUninstall);
     EXPECT_EQ(report.databaseName, database->ConnectionString());
@@ -116,16 +116,16 @@ TEST_F(UnattendedRunTest, ACheckDuringARefreshReadsTheCommittedRowsWithoutWaitin
     for (const bool blocks : {true, false}) {
         SCOPED_TRACE(blocks ? "compared in the server" : "every row read");
         RunReport check;
-        FormServices services = Services(true);
+        RunServices services = Services(true);
         services.report = &check;
-        UnattendedFrontEnd run(services);
-        if (!blocks) run.Form().IBDatabaseConfig.LimitCapabilities({false, true});
+        UnattendedRun run(services);
+        if (!blocks) run.Connection().LimitCapabilities({false, true});
         run.Run();
         EXPECT_EQ(check.outcome, RunReport::Outcome::Checked);
-        EXPECT_EQ(check.rowsBefore, 2);
-        ASSERT_TRUE(check.changes);
-        EXPECT_EQ(check.changes->changed.size(), 1u);
-        EXPECT_EQ(check.changes->removed.size(), 1u);
+        EXPECT_EQ(check.facts.rowsBefore, 2);
+        ASSERT_TRUE(check.facts.changes);
+        EXPECT_EQ(check.facts.changes->changed.size(), 1u);
+        EXPECT_EQ(check.facts.changes->removed.size(), 1u);
     }
     refresh.Commit();
     EXPECT_EQ(database->Count(), 1);
@@ -133,7 +133,7 @@ TEST_F(UnattendedRunTest, ACheckDuringARefreshReadsTheCommittedRowsWithoutWaitin
 
 TEST_F(UnattendedRunTest, ACheckOfADatabaseWithoutComuniSaysSoInItsOwnWords) {
     database->Run("drop table COMUNI;");
-    UnattendedFrontEnd(Services(true)).Run();
+    UnattendedRun(Services(true)).Run();
     EXPECT_EQ(report.outcome, RunReport::Outcome::CheckFailed);
     EXPECT_EQ(ExitCodeOf(report), ExitCode::kRefreshFailed);
     ASSERT_EQ(report.boxes.size(), 1u);
@@ -169,10 +169,10 @@ protected:
     }
 
     void Run(RunReport& into, bool check) {
-        FormServices services = UnattendedRunTest::Services(check);
+        RunServices services = UnattendedRunTest::Services(check);
         services.report = &into;
-        UnattendedFrontEnd run(services);
-        if (!GetParam()) run.Form().IBDatabaseConfig.LimitCapabilities({false, true});
+        UnattendedRun run(services);
+        if (!GetParam()) run.Connection().LimitCapabilities({false, true});
         run.Run();
     }
 };
@@ -183,14 +183,14 @@ TEST_P(DeleteTriggersTest, AreNamedInTheCheckAndInTheRefreshWhichGoesOn) {
     RunReport check;
     Run(check, true);
     EXPECT_EQ(check.outcome, RunReport::Outcome::Checked);
-    EXPECT_THAT(check.deleteTriggers, kDeleteTriggers);
+    EXPECT_THAT(check.facts.deleteTriggers, kDeleteTriggers);
     EXPECT_EQ(database->Count("CLIENTI"), 3);
 
     Run(report, false);
     EXPECT_EQ(report.outcome, RunReport::Outcome::Refreshed);
     EXPECT_EQ(ExitCodeOf(report), ExitCode::kRefreshed);
-    EXPECT_THAT(report.deleteTriggers, kDeleteTriggers);
-    EXPECT_TRUE(report.deleteTriggersUnread.empty());
+    EXPECT_THAT(report.facts.deleteTriggers, kDeleteTriggers);
+    EXPECT_TRUE(report.facts.deleteTriggersUnread.empty());
     EXPECT_EQ(database->Count(), kAllRows);
     // What the warning is about: the trigger took the clients of the codes it deleted.
     EXPECT_EQ(database->Count("CLIENTI"), 1);
@@ -208,7 +208,7 @@ TEST_F(UnattendedRunTest, AWindowedRunWithALogKeepsItsBoxesAndTellsTheLastOutcom
     platform.AddFile("C:\\Prog\\Orvanto.exe");
     platform.AddSettingsFile("C:\\Prog\\config.ini", "[Database]\r\nhost=" + ConfigDatabase::ServerEndpoint() +
                                                          "\r\nFile=" + database->Path() + ".assente\r\n");
-    RecordingFrontEnd ui(FormServices{platform, database->Password(), RunRequest{}, &report});
+    RecordingFrontEnd ui(RunServices{platform, database->Password(), RunRequest{}, &report});
     ASSERT_TRUE(ui.FireTimer());
     EXPECT_THAT(ui.Texts(), ElementsAre(kNotFound));
     EXPECT_TRUE(ui.visible);
@@ -247,7 +247,7 @@ TEST_P(InterruptionTest, StopsWithoutABoxAndCommitsNothingNotYetCommitted) {
     const InterruptionCase& c = GetParam();
     database->Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
     bool asked = false;
-    FormServices services{platform, database->Password(), RunRequest{}, &report,
+    RunServices services{platform, database->Password(), RunRequest{}, &report,
                           [&asked] { return asked ? std::string("segnale SIGTERM") : std::string(); }};
     RecordingFrontEnd ui(services);
     ui.Edit1.text = database->ConnectionString();
@@ -274,7 +274,7 @@ INSTANTIATE_TEST_SUITE_P(Moments, InterruptionTest, testing::ValuesIn(kInterrupt
 TEST_F(UnattendedRunTest, TheSessionsEndRollsBackARefreshInFlight) {
     database->Run(std::string(ConfigDatabase::kRefusingTriggerSql) +
                   "\ninsert into RIFIUTATI values ('A074');\ninsert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');");
-    RecordingFrontEnd ui(FormServices{platform, database->Password(), RunRequest{}, &report});
+    RecordingFrontEnd ui(RunServices{platform, database->Password(), RunRequest{}, &report});
     ui.Edit1.text = database->ConnectionString();
     // The program ends right after: what it leaves is what counts.
     long rows = -1;

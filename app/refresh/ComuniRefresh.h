@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/refresh/RefreshFacts.h"
+#include "app/refresh/RefreshObserver.h"
+#include "app/refresh/RefreshTarget.h"
+#include "data/TComune.h"
+
+namespace db {
+class DataSet;
+class Database;
+class Transaction;
+}  // namespace db
+
+struct RefreshOptions {
+    // Spend the round trips that only a run's log needs: the old rows read
+    // before the deletion, the rows counted after, and what changed.
+    bool summarize = false;
+    // What asked the run to end ("segnale SIGTERM"), asked at the refresh's
+    // safe points; empty while nothing has. None: nothing ever does.
+    std::function<std::string()> interruption;
+};
+
+// Refreshes table COMUNI of a target database with `list` and the foreign
+// states, or checks it against them; the window and the run with no window
+// are its callers. Works on the connection it is given, opening it to the
+// target or keeping it when it is already open to that target (a connection
+// test's), and closes it when a run ends, however it ends. Keeps nothing of
+// a run; the observer learns what it did. Runs on the calling thread.
+class ComuniRefresh {
+public:
+    // Works through `transaction` and its database, the connection.
+    ComuniRefresh(const TListaComuni& list, db::Transaction& transaction, RefreshObserver& observer,
+                  RefreshOptions options = {});
+    ComuniRefresh(const ComuniRefresh&) = delete;
+    ComuniRefresh& operator=(const ComuniRefresh&) = delete;
+
+    // Replaces COMUNI's rows with the municipalities, last to first, then
+    // the foreign states, in one transaction that reserves the table: the
+    // guards (app/refresh/ComuniGuards.h), the deletion and the rows commit
+    // together or not at all. A municipality the database refuses for its
+    // own values costs only its row (RefreshObserver::MunicipalityRefused).
+    // Raises the guard's or the server's error, EveryMunicipalityRefused,
+    // ForeignStateRefused, or RefreshInterrupted; the table then keeps its rows.
+    void Refresh(const RefreshTarget& target);
+    // Compares COMUNI with what a refresh would write, in a transaction of
+    // its own that reserves nothing and writes nothing (RefreshFacts::changes).
+    // Raises NoComuniTable, the server's error or RefreshInterrupted.
+    void Check(const RefreshTarget& target);
+
+private:
+    void Connect(const RefreshTarget& target);
+    void LearnServer();
+    void StopIfInterrupted() const;
+    void Run(const RefreshTarget& target, void (ComuniRefresh::*work)(const RefreshTarget&));
+    void RefreshTable(const RefreshTarget& target);
+    void CheckTable(const RefreshTarget& target);
+    // The old rows, read in the refresh's transaction before the deletion,
+    // for the summary; nothing when not summarizing or they couldn't be read.
+    std::optional<std::vector<ComuniRow>> ReadOldTable();
+    void ClearMunicipalitiesTable();
+    void InsertMunicipalities(db::DataSet& comuni);
+    void InsertForeignStates(db::DataSet& comuni);
+    void SummarizeNewTable(const std::optional<std::vector<ComuniRow>>& oldRows);
+
+    const TListaComuni& list_;
+    db::Transaction& transaction_;
+    db::Database& connection_;
+    RefreshObserver& observer_;
+    RefreshOptions options_;
+    RefreshFacts facts_;
+};
