@@ -127,4 +127,11 @@ bool Column::IsText() const { return type == SQL_TEXT || type == SQL_VARYING; }
 
 unsigned Column::Characters() const { return length / BytesPerCharacter(characterSet); }
 
+Column Column::FromCatalogue(std::string name, int fieldType, unsigned bytes, int characterSet) {
+    constexpr int kChar = 14, kVarchar = 37, kCstring = 40;
+    const bool text = fieldType == kChar || fieldType == kVarchar || fieldType == kCstring;
+    return {std::move(name), fieldType == kVarchar ? SQL_VARYING : text ? SQL_TEXT : fieldType, bytes,
+            text ? characterSet : 0};
+}
+
 }  // namespace db

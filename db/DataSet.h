@@ -23,6 +23,11 @@ struct Column {
     // The characters a text column holds: its bytes over the most bytes a
     // character of its character set takes.
     unsigned Characters() const;
+
+    // A column as the system tables describe it: RDB$FIELDS' type code
+    // (RDB$FIELD_TYPE: 14 CHAR, 37 VARCHAR, ...), length in bytes and
+    // character set id.
+    static Column FromCatalogue(std::string name, int fieldType, unsigned bytes, int characterSet);
 };
 
 // A data set over one table: the select statement describes its columns,

@@ -72,10 +72,12 @@ std::string ReadValueSql(const std::string& text, const std::string& at, const s
 }
 
 std::string ValueSql(const std::string& value, unsigned digits) {
-    // 10^digits + length, less its leading 1: the length in exactly `digits` digits.
+    // 10^digits + length, less its leading 1: the length in exactly `digits`
+    // digits. The sum cast to INTEGER: SQL dialect 1 adds integers as DOUBLE
+    // PRECISION, which would write "1003.000000000000".
     const std::string power = std::to_string(Longest(digits) + 1);
-    return "SUBSTRING(CAST(" + power + " + CHAR_LENGTH(" + value + ") AS VARCHAR(" + std::to_string(digits + 1) +
-           ")) FROM 2 FOR " + std::to_string(digits) + ") || " + value;
+    return "SUBSTRING(CAST(CAST(" + power + " + CHAR_LENGTH(" + value + ") AS INTEGER) AS VARCHAR(" +
+           std::to_string(digits + 1) + ")) FROM 2 FOR " + std::to_string(digits) + ") || " + value;
 }
 
 }  // namespace db::packed

@@ -14,11 +14,16 @@
 namespace db {
 
 std::vector<TextRow> SelectRows(Database& database, Transaction& transaction, const std::string& sql, int dialect) {
+    std::vector<TextRow> rows;
+    ForEachRow(database, transaction, sql, dialect, [&rows](const TextRow& row) { rows.push_back(row); });
+    return rows;
+}
+
+void ForEachRow(Database& database, Transaction& transaction, const std::string& sql, int dialect,
+                const std::function<void(const TextRow&)>& each) {
     PreparedStatement select(database, transaction, sql, dialect);
     select.Execute(transaction);
-    std::vector<TextRow> rows;
-    while (std::optional<TextRow> row = select.Fetch()) rows.push_back(std::move(*row));
-    return rows;
+    while (std::optional<TextRow> row = select.Fetch()) each(*row);
 }
 
 TextRow SelectOneRow(Database& database, Transaction& transaction, const std::string& sql, short columns,

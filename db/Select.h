@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ constexpr int kDelimitedNamesDialect = 3;
 // The rows of a select run in `transaction`, which must be active. `dialect`
 // is the SQL dialect `sql` is read in. Raises db::DatabaseError.
 std::vector<TextRow> SelectRows(Database& database, Transaction& transaction, const std::string& sql, int dialect);
+// The same, each row handed to `each` as it is fetched and not kept: a table
+// of any size in the memory of a row.
+void ForEachRow(Database& database, Transaction& transaction, const std::string& sql, int dialect,
+                const std::function<void(const TextRow&)>& each);
 
 // The one row of a select that gives exactly one (such as a count), in a
 // single exchange with the server; each value at most kOneRowValueBytes.

@@ -12,87 +12,24 @@
 #include "db/Select.h"
 #include "db/Transaction.h"
 #include "platform/AsciiText.h"
+#include "platform/ProgramText.h"
 #include "platform/Windows1252.h"
 
 namespace {
 
-// Foreign keys of other tables that reference COMUNI with a delete rule that
-// changes their rows: their join and their condition.
+// Foreign keys of other tables that reference `table` with a delete rule
+// that changes their rows: their join and their condition.
 const char* const kCascadingKeysFrom =
     "from RDB$REF_CONSTRAINTS R\n"
     "join RDB$RELATION_CONSTRAINTS U on U.RDB$CONSTRAINT_NAME = R.RDB$CONST_NAME_UQ\n"
     "join RDB$RELATION_CONSTRAINTS F on F.RDB$CONSTRAINT_NAME = R.RDB$CONSTRAINT_NAME\n";
-const char* const kCascadingKeysWhere =
-    "where U.RDB$RELATION_NAME = 'COMUNI' and F.RDB$RELATION_NAME <> 'COMUNI'\n"
-    "  and R.RDB$DELETE_RULE in ('CASCADE', 'SET NULL', 'SET DEFAULT')\n";
 
-// COMUNI's active triggers of the users (not the system's): their type and name.
-const char* const kTriggersFrom =
-    "from RDB$TRIGGERS\n"
-    "where RDB$RELATION_NAME = 'COMUNI'\n"
-    "  and (RDB$TRIGGER_INACTIVE is null or RDB$TRIGGER_INACTIVE = 0)\n"
-    "  and (RDB$SYSTEM_FLAG is null or RDB$SYSTEM_FLAG = 0)\n"
-    "order by RDB$TRIGGER_SEQUENCE, RDB$TRIGGER_NAME";
-
-// The texts of the answer of the block that asks both at once: names up to
-// Firebird 4's 63 characters of UTF-8.
-constexpr unsigned kTriggersBytes = 32765;
-constexpr unsigned kLongestName = 252;
-
-// A trigger's type holds up to three actions, two bits each from bit 1 on
-// (1 insert, 2 update, 3 delete), above its moment (before or after):
-// BEFORE DELETE is 5, AFTER INSERT OR DELETE 26, BEFORE INSERT OR UPDATE OR DELETE 113.
-bool FiresOnDelete(long type) {
-    constexpr long kDelete = 3;
-    for (int slot = 0; slot < 3; ++slot) {
-        if ((((type + 1) >> (2 * slot + 1)) & 3) == kDelete) return true;
-    }
-    return false;
-}
-
-// A trigger of COMUNI: its type and its name, Windows-1252 text.
-using Trigger = std::pair<long, std::string>;
-
-// Each trigger as the block packs them, "TYPE LENGTH NAME" after one
-// another, the names as the catalogue holds them (UTF-8): a name with a
-// letter WIN1252 lacks reaches the log with "?" for it, and stops nothing.
-std::vector<Trigger> UnpackTriggers(const std::string& text) {
-    std::vector<Trigger> triggers;
-    std::istringstream packed(text);
-    long type = 0;
-    size_t length = 0;
-    while (packed >> type >> length && packed.get() == ' ') {
-        std::string name(length, '\0');
-        if (!packed.read(&name[0], static_cast<std::streamsize>(length))) break;
-        triggers.emplace_back(type, Utf8ToWindows1252(name));
-    }
-    return triggers;
-}
-
-std::vector<std::string> DeleteTriggers(const std::vector<Trigger>& triggers) {
-    std::vector<std::string> names;
-    for (const auto& [type, name] : triggers) {
-        if (FiresOnDelete(type)) names.push_back(WithoutTrailingBlanks(name));
-    }
-    return names;
-}
-
-std::string EffectsBlock() {
-    return std::string("EXECUTE BLOCK RETURNS (AC$CASCADES INTEGER, AC$TRIGGERS VARCHAR(") +
-           std::to_string(kTriggersBytes) +
-           ") CHARACTER SET NONE)\nAS\n"
-           "DECLARE VARIABLE AC$TYPE INTEGER;\n"
-           "DECLARE VARIABLE AC$NAME VARCHAR(" + std::to_string(kLongestName) + ") CHARACTER SET NONE;\n"
-           "BEGIN\n"
-           "  SELECT COUNT(*)\n" + kCascadingKeysFrom + kCascadingKeysWhere + "  INTO :AC$CASCADES;\n"
-           "  AC$TRIGGERS = '';\n"
-           "  FOR SELECT RDB$TRIGGER_TYPE, TRIM(TRAILING FROM RDB$TRIGGER_NAME)\n" + kTriggersFrom +
-           "\n  INTO :AC$TYPE, :AC$NAME DO\n"
-           // Beyond what one answer carries (hundreds of triggers) the rest is left out.
-           "    IF (CHAR_LENGTH(AC$TRIGGERS) + " + std::to_string(kLongestName + 16) + " <= " +
-           std::to_string(kTriggersBytes) + ") THEN\n"
-           "      AC$TRIGGERS = AC$TRIGGERS || AC$TYPE || ' ' || CHAR_LENGTH(AC$NAME) || ' ' || AC$NAME;\n"
-           "  SUSPEND;\nEND";
+std::string CascadingKeysWhere(const std::string& table) {
+    std::string literal = "'";
+    for (const char c : table) literal += c == '\'' ? std::string("''") : std::string(1, c);
+    literal += "'";
+    return "where U.RDB$RELATION_NAME = " + literal + " and F.RDB$RELATION_NAME <> " + literal +
+           "\n  and R.RDB$DELETE_RULE in ('CASCADE', 'SET NULL', 'SET DEFAULT')\n";
 }
 
 // A table whose rows the deletion of COMUNI's would delete or change.
@@ -103,13 +40,14 @@ struct ReferringTable {
     std::vector<std::vector<std::string>> keys;  // each key's columns
 };
 
-// Those keys, by table, each with its columns in order.
-std::vector<ReferringTable> CascadingKeys(db::Database& database, db::Transaction& transaction) {
+// Those keys of `table`, by referring table, each with its columns in order.
+std::vector<ReferringTable> CascadingKeys(db::Database& database, db::Transaction& transaction,
+                                          const std::string& table) {
     const auto rows = db::SelectRows(
         database, transaction,
         std::string("select F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, R.RDB$DELETE_RULE, S.RDB$FIELD_NAME\n") +
             kCascadingKeysFrom + "join RDB$INDEX_SEGMENTS S on S.RDB$INDEX_NAME = F.RDB$INDEX_NAME\n" +
-            kCascadingKeysWhere + "order by F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, S.RDB$FIELD_POSITION",
+            CascadingKeysWhere(table) + "order by F.RDB$RELATION_NAME, F.RDB$CONSTRAINT_NAME, S.RDB$FIELD_POSITION",
         db::Database::kSqlDialect);
     std::vector<ReferringTable> tables;
     std::string lastKey;
@@ -140,51 +78,26 @@ std::string ReferringRowsCount(const ReferringTable& table) {
     return "select count(*) from " + db::QuotedName(table.name) + " where " + where;
 }
 
-std::string ReferringRowsText(const ReferringTable& table, long rows) {
+std::string ReferringRowsText(const ReferringTable& table, const std::string& referred, long rows) {
     const bool one = rows == 1;
     const char* verb = table.deletes && table.changes ? "cancellerebbe o modificherebbe"
                        : table.deletes               ? "cancellerebbe"
                                                      : "modificherebbe";
     return "La tabella " + table.name + " ha " + std::to_string(rows) +
-           (one ? " riga collegata" : " righe collegate") + " alla tabella COMUNI: l'aggiornamento " +
+           (one ? " riga collegata" : " righe collegate") + " alla tabella " + referred + ": l'aggiornamento " +
            (one ? "la " : "le ") + verb;
 }
 
 }  // namespace
 
-DeletionEffects AskDeletionEffects(db::Database& database, db::Transaction& transaction) {
-    DeletionEffects effects;
-    if (database.Capabilities().executeBlock) {
-        try {
-            const db::TextRow answer =
-                db::SelectOneRow(database, transaction, EffectsBlock(), {}, {16, kTriggersBytes},
-                                 db::Database::kSqlDialect);
-            effects.cascadingKeys = answer.at(0).value_or("0") != "0";
-            effects.deleteTriggers = DeleteTriggers(UnpackTriggers(answer.at(1).value_or("")));
-            return effects;
-        } catch (const db::DatabaseError& error) {
-            if (error.DatabaseUnusable()) throw;
-            // Each on its own, below: the foreign keys' error, if any, is the one that counts.
-        }
-    }
-    const db::TextRow found =
-        db::SelectOneRow(database, transaction, std::string("select count(*)\n") + kCascadingKeysFrom + kCascadingKeysWhere,
-                         1, db::Database::kSqlDialect);
-    effects.cascadingKeys = found.at(0).value_or("0") != "0";
-    try {
-        std::vector<Trigger> triggers;
-        for (const db::TextRow& row :
-             db::SelectRows(database, transaction, std::string("select RDB$TRIGGER_TYPE, RDB$TRIGGER_NAME\n") + kTriggersFrom,
-                            db::Database::kSqlDialect)) {
-            triggers.emplace_back(std::stol(row.at(0).value_or("0")), row.at(1).value_or(""));
-        }
-        effects.deleteTriggers = DeleteTriggers(triggers);
-    } catch (const db::DatabaseError& error) {
-        if (error.DatabaseUnusable()) throw;
-        effects.triggersUnread = error.what();
-    }
-    return effects;
-}
+ComuniViewWithTriggers::ComuniViewWithTriggers(const std::vector<std::string>& triggers)
+    : std::runtime_error([&] {
+          std::string names;
+          for (const std::string& name : triggers) names += (names.empty() ? "" : ", ") + ProgramTextFromWindows1252(name);
+          return "La tabella COMUNI è una vista con trigger propri (" + names +
+                 "): una cancellazione delle sue righe fa quello che fanno loro, e il programma non sa che cosa; "
+                 "aggiornamento annullato, la tabella conserva le righe che aveva";
+      }()) {}
 
 void StartRefreshTransaction(db::Transaction& transaction) {
     try {
@@ -236,15 +149,22 @@ void CheckComuniColumns(const std::vector<db::Column>& columns, const TListaComu
     }
 }
 
-void CheckCascadingReferences(db::Database& database, db::Transaction& transaction, const DeletionEffects& effects) {
-    if (!effects.cascadingKeys) return;
+void CheckViewTriggers(const ComuniInspection& inspection) {
+    const std::vector<std::string> triggers = inspection.ViewTriggers();
+    if (!triggers.empty()) throw ComuniViewWithTriggers(triggers);
+}
+
+void CheckCascadingReferences(db::Database& database, db::Transaction& transaction, const ComuniInspection& inspection) {
+    if (!inspection.cascadingKeys) return;
 
     std::string text;
-    for (const ReferringTable& table : CascadingKeys(database, transaction)) {
-        const db::TextRow counted =
-            db::SelectOneRow(database, transaction, ReferringRowsCount(table), 1, db::kDelimitedNamesDialect);
-        const long rows = std::stol(counted.at(0).value_or("0"));
-        if (rows > 0) text += (text.empty() ? "" : ".\n") + ReferringRowsText(table, rows);
+    for (const std::string& referred : inspection.DeletedTables()) {
+        for (const ReferringTable& table : CascadingKeys(database, transaction, Windows1252ToUtf8(referred))) {
+            const db::TextRow counted =
+                db::SelectOneRow(database, transaction, ReferringRowsCount(table), 1, db::kDelimitedNamesDialect);
+            const long rows = std::stol(counted.at(0).value_or("0"));
+            if (rows > 0) text += (text.empty() ? "" : ".\n") + ReferringRowsText(table, referred, rows);
+        }
     }
     if (!text.empty()) throw ComuniReferencedByCascade(text);
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/refresh/ComuniInspection.h"
 #include "data/TComune.h"
 
 namespace db {
@@ -38,25 +39,12 @@ public:
     NoComuniTable() : std::runtime_error("Il database non ha la tabella COMUNI") {}
 };
 
-// What deleting COMUNI's rows sets off beyond the table, as the system tables
-// tell it.
-struct DeletionEffects {
-    // Foreign keys of other tables reference COMUNI with a delete rule that
-    // would delete or change their rows (CheckCascadingReferences counts them).
-    bool cascadingKeys = false;
-    // The active triggers of COMUNI that fire on a delete (Firebird's
-    // triggers of several actions included), by name, in the order they
-    // fire, as Windows-1252 text. What they do nobody can tell from here.
-    std::vector<std::string> deleteTriggers;
-    // Why the triggers couldn't be read, when they couldn't (the server's
-    // text): they are only reported, so that never stops a refresh.
-    std::string triggersUnread;
+// COMUNI is a view with triggers of its own: a delete from it does whatever
+// they do, which nobody can tell from here.
+class ComuniViewWithTriggers : public std::runtime_error {
+public:
+    explicit ComuniViewWithTriggers(const std::vector<std::string>& triggers);
 };
-
-// Asks both in `transaction`, in one exchange with the server where it runs
-// EXECUTE BLOCK (Database::Capabilities), in three otherwise. Raises
-// db::DatabaseError when the foreign keys can't be read.
-DeletionEffects AskDeletionEffects(db::Database& database, db::Transaction& transaction);
 
 // Starts the refresh's transaction, which reserves COMUNI for itself until it
 // ends (`transaction` reserves it: Transaction::ReserveForProtectedWrite).
@@ -64,7 +52,7 @@ DeletionEffects AskDeletionEffects(db::Database& database, db::Transaction& tran
 // and NoComuniTable when the database has none.
 void StartRefreshTransaction(db::Transaction& transaction);
 
-// COMUNI, as its select describes `columns`, has its five columns; the four
+// COMUNI, as the system tables describe its `columns`, has its five columns; the four
 // that get texts are of a text type and, counted in characters, wide enough
 // for the foreign states' texts, which have no per-row guard, and for what
 // every municipality of `list` writes into CODICE, PROVINCIA and CAP (codes
@@ -74,8 +62,13 @@ void StartRefreshTransaction(db::Transaction& transaction);
 // and the width it needs otherwise.
 void CheckComuniColumns(const std::vector<db::Column>& columns, const TListaComuni& list);
 
-// No row of another table refers to COMUNI through a foreign key whose delete
-// rule would delete or change it. Raises ComuniReferencedByCascade naming each
-// such table and how many of its rows would go or change. Costs nothing more
-// when `effects` (AskDeletionEffects) shows no such key.
-void CheckCascadingReferences(db::Database& database, db::Transaction& transaction, const DeletionEffects& effects);
+// COMUNI is a table, or a view without triggers on the way down to its
+// tables. Raises ComuniViewWithTriggers naming them otherwise.
+void CheckViewTriggers(const ComuniInspection& inspection);
+
+// No row of another table refers to a table a delete from COMUNI deletes
+// from (COMUNI, or the tables under the view) through a foreign key whose
+// delete rule would delete or change it. Raises ComuniReferencedByCascade
+// naming each such table and how many of its rows would go or change. Costs
+// nothing more when the inspection shows no such key.
+void CheckCascadingReferences(db::Database& database, db::Transaction& transaction, const ComuniInspection& inspection);

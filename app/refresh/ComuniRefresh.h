@@ -1,17 +1,19 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
-#include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/refresh/ComuniBlocks.h"
+#include "app/refresh/ComuniInspection.h"
 #include "app/refresh/RefreshFacts.h"
 #include "app/refresh/RefreshObserver.h"
 #include "app/refresh/RefreshTarget.h"
 #include "data/TComune.h"
 
 namespace db {
-class DataSet;
 class Database;
 class Transaction;
 }  // namespace db
@@ -42,10 +44,14 @@ public:
     // Replaces COMUNI's rows with the municipalities, last to first, then
     // the foreign states, in one transaction that reserves the table: the
     // guards (app/refresh/ComuniGuards.h), the deletion and the rows commit
-    // together or not at all. A municipality the database refuses for its
-    // own values costs only its row (RefreshObserver::MunicipalityRefused).
-    // Raises the guard's or the server's error, EveryMunicipalityRefused,
-    // ForeignStateRefused, or RefreshInterrupted; the table then keeps its rows.
+    // together or not at all, and only once the table is seen to hold what
+    // was written (PREFISSO aside, which an installation's trigger may
+    // fill). A municipality the database refuses for its own values costs
+    // only its row (RefreshObserver::MunicipalityRefused), up to
+    // MostRefusedMunicipalities. Raises the guard's or the server's error,
+    // TooManyMunicipalitiesRefused, EveryMunicipalityRefused,
+    // ForeignStateRefused, ComuniNotAsWritten or RefreshInterrupted; the
+    // table then keeps its rows.
     void Refresh(const RefreshTarget& target);
     // Compares COMUNI with what a refresh would write, in a transaction of
     // its own that reserves nothing and writes nothing (RefreshFacts::changes).
@@ -53,19 +59,25 @@ public:
     void Check(const RefreshTarget& target);
 
 private:
-    void Connect(const RefreshTarget& target);
-    void LearnServer();
-    void StopIfInterrupted() const;
     void Run(const RefreshTarget& target, void (ComuniRefresh::*work)(const RefreshTarget&));
+    void Connect(const RefreshTarget& target);
+    void StopIfInterrupted() const;
+    void Learn(const ComuniInspection& inspection);
+
     void RefreshTable(const RefreshTarget& target);
-    void CheckTable(const RefreshTarget& target);
-    // The old rows, read in the refresh's transaction before the deletion,
-    // for the summary; nothing when not summarizing or they couldn't be read.
-    std::optional<std::vector<ComuniRow>> ReadOldTable();
+    // Compares (when summarizing), deletes, writes and verifies in one
+    // block; false when no block can (then nothing was done).
+    bool WriteInOneBlock(const std::vector<ComuniRow>& rows, const ComuniInspection& inspection);
+    // The rows the block refused, once more each alone, to learn why: the
+    // indexes of those refused again.
+    std::set<std::size_t> WriteRefusedAgain(const std::vector<ComuniRow>& rows, const RefreshBlockResult& result);
+    // The same, one row at a time, the table read back by the program.
+    void WriteRowByRow(const std::vector<ComuniRow>& rows, const ComuniInspection& inspection);
     void ClearMunicipalitiesTable();
-    void InsertMunicipalities(db::DataSet& comuni);
-    void InsertForeignStates(db::DataSet& comuni);
-    void SummarizeNewTable(const std::optional<std::vector<ComuniRow>>& oldRows);
+
+    void CheckTable(const RefreshTarget& target);
+    bool CheckInOneBlock(const std::vector<ComuniRow>& rows, db::Transaction& reading);
+    void CheckRowByRow(const std::vector<ComuniRow>& rows, db::Transaction& reading);
 
     const TListaComuni& list_;
     db::Transaction& transaction_;

@@ -25,6 +25,8 @@ struct RefreshFacts {
     std::string serverVersion;
     // Whether the rows went in blocks (EXECUTE BLOCK) or one at a time.
     std::optional<bool> inBlocks;
+    // Whether the connection is compressed, where the server tells.
+    std::optional<bool> wireCompressed;
     // The active triggers of COMUNI that fire on a delete, which the refresh
     // sets off for every row it deletes, and why they couldn't be read, when
     // they couldn't.

@@ -1,22 +1,23 @@
 #pragma once
 
-#include <string>
+#include <cstddef>
 #include <vector>
 
 #include "app/refresh/ComuniChanges.h"
-#include "app/refresh/RefreshFacts.h"
 #include "data/TComune.h"
-#include "db/BatchInsert.h"
 
 struct ForeignState;
 
-// What a refresh writes into table COMUNI: one row of column names and texts
-// per municipality and per foreign state, as the insert takes them (a column
-// left out gets NULL).
-db::BatchInsert::Row MunicipalityRow(const TComune& record);
-db::BatchInsert::Row ForeignStateRow(const ForeignState& state);
+// What a refresh writes into table COMUNI, in the order it writes it: a row
+// per municipality of `list` from the last to the first (CODICE its
+// cadastral code, PROVINCIA, COMUNE its normalised name, CAP), then a row per
+// foreign state (CODICE, COMUNE and PROVINCIA "EE"). Each value as written:
+// an empty one is NULL, and PREFISSO is never written.
+std::vector<ComuniRow> RowsInWritingOrder(const TListaComuni& list);
 
-// Every row a refresh leaves in the table, as a select reads them back: each
-// municipality of `list` (none without a list) but those `refused`, then every
-// foreign state.
-std::vector<ComuniRow> RowsARefreshWrites(const TListaComuni* list, const std::vector<RefusedMunicipality>& refused);
+// Which record or foreign state the row at `index` of RowsInWritingOrder(list) is.
+const TComune* MunicipalityOfRow(const TListaComuni& list, std::size_t index);
+const ForeignState* ForeignStateOfRow(const TListaComuni& list, std::size_t index);
+
+// The same rows as a select reads them back: without trailing blanks.
+ComuniRow AsReadBack(const ComuniRow& row);

@@ -108,7 +108,11 @@ std::string ChangeText(const ComuniChanges::Changed& change) {
 // "Comuni: 7895 aggiunti, 2 tolti, 1 cambiati" for the rows that are (or
 // aren't) foreign states.
 std::string Counts(const ComuniChanges& changes, bool foreignStates) {
-    size_t added = 0, removed = 0, changed = 0;
+    const auto unlisted = [foreignStates](const ComuniChanges::Unlisted& rows) {
+        return foreignStates ? rows.foreignStates : rows.municipalities;
+    };
+    size_t added = unlisted(changes.unlistedAdded), removed = unlisted(changes.unlistedRemoved),
+           changed = unlisted(changes.unlistedChanged);
     for (const ComuniRow& row : changes.added) added += row.IsForeignState() == foreignStates;
     for (const ComuniRow& row : changes.removed) removed += row.IsForeignState() == foreignStates;
     for (const auto& change : changes.changed) changed += change.after.IsForeignState() == foreignStates;
@@ -117,14 +121,16 @@ std::string Counts(const ComuniChanges& changes, bool foreignStates) {
 }
 
 // One kind of change: its count, then its codes up to kListedCodesPerKind
-// and how many more there are.
+// and how many more there are (`unlisted` of them known only by number).
 template <typename Item, typename Describe>
-std::string Listed(const char* heading, const char* sign, const std::vector<Item>& items, Describe describe) {
-    if (items.empty()) return std::string();
-    std::string text = "  " + std::string(heading) + " (" + std::to_string(items.size()) + "):\n";
+std::string Listed(const char* heading, const char* sign, const std::vector<Item>& items,
+                   const ComuniChanges::Unlisted& unlisted, Describe describe) {
+    const size_t all = items.size() + unlisted.All();
+    if (all == 0) return std::string();
+    std::string text = "  " + std::string(heading) + " (" + std::to_string(all) + "):\n";
     const size_t listed = std::min(items.size(), kListedCodesPerKind);
     for (size_t i = 0; i < listed; ++i) text += "    " + std::string(sign) + " " + describe(items[i]) + "\n";
-    if (listed < items.size()) text += "    ... e altri " + std::to_string(items.size() - listed) + "\n";
+    if (listed < all) text += "    ... e altri " + std::to_string(all - listed) + "\n";
     return text;
 }
 
@@ -160,9 +166,9 @@ std::string ChangesText(const RunReport& report) {
                              : "Modifiche rispetto alla tabella precedente:\n";
     text += "  " + Counts(changes, false);
     text += "  " + Counts(changes, true);
-    text += Listed("Codici aggiunti", "+", changes.added, RowText);
-    text += Listed("Codici tolti", "-", changes.removed, RowText);
-    text += Listed("Codici cambiati", "*", changes.changed, ChangeText);
+    text += Listed("Codici aggiunti", "+", changes.added, changes.unlistedAdded, RowText);
+    text += Listed("Codici tolti", "-", changes.removed, changes.unlistedRemoved, RowText);
+    text += Listed("Codici cambiati", "*", changes.changed, changes.unlistedChanged, ChangeText);
     return text;
 }
 

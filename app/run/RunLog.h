@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <string>
 
+#include "app/refresh/ComuniChanges.h"
 #include "app/run/RunReport.h"
 
 // How every block of the log begins, and so how the log's own file begins:
@@ -11,7 +12,7 @@ inline constexpr const char* kRunLogMark = "==== AggiornaComuni ";
 
 // At most this many codes are listed per kind (added, removed, changed, and
 // the municipalities the database refused); the counts are always whole.
-inline constexpr std::size_t kListedCodesPerKind = 100;
+inline constexpr std::size_t kListedCodesPerKind = kListedChanges;
 
 // What one run appends to the log, besides the report itself.
 struct RunLogHeading {

@@ -8,7 +8,6 @@
 #include "data/EmbeddedComuni.h"
 #include "data/ForeignStates.h"
 #include "data/MunicipalityList.h"
-#include "db/BatchInsert.h"
 #include "db/DataSet.h"
 #include "db/Statement.h"
 #include "fixtures/ConfigDatabase.h"
@@ -350,54 +349,34 @@ TEST_F(TForm3Test, ClosingDuringTheAutomaticRunsWaitStopsTheTimerAndALateTickWri
     EXPECT_THAT(Codes(database), ElementsAre("X999"));
 }
 
-// The rows one block carries into the standard table, as the layer chooses them.
-size_t BlockRows() {
-    ConfigDatabase database(Variant::Standard, Where::Server);
-    db::Database connection;
-    db::Transaction transaction(connection);
-    db::DataSet comuni(connection, transaction);
-    connection.SetDatabaseName(database.ConnectionString());
-    connection.SetParams(database.Params());
-    connection.Open();
-    comuni.SelectSQL = ComuniStatements::kSelect;
-    comuni.InsertSQL = ComuniStatements::kInsert;
-    comuni.Open();
-    return db::BatchInsert(comuni).BatchRows();
-}
+// A list long enough to be many rows, short enough to be quick.
+constexpr size_t kLongList = 2000;
 
-// Lists around the block size, on the server: rows are written a block at a
-// time, the last block shorter, and a municipality the server refuses costs
-// its row and its box wherever it lies in its block.
-struct BatchCase {
+// Lists of several lengths, on the server: rows are written in their order,
+// and a municipality the server refuses costs its row and its box wherever
+// it lies among them.
+struct ListCase {
     const char* name;
-    size_t blocks;  // the list holds blocks * BlockRows() + extra records
-    int extra;
+    size_t records;
     int refused;  // the position, in the order rows are written, of the one the database refuses; -1: none
 };
 
-const BatchCase kBatchCases[] = {
-    {"EmptyList", 0, 0, -1},
-    {"OneRecord", 0, 1, -1},
-    {"OneShortOfABlock", 1, -1, -1},
-    {"ExactlyABlock", 1, 0, -1},
-    {"OneOverABlock", 1, 1, -1},
-    {"RefusedRowFirstInItsBlock", 1, 1, 0},
-    {"RefusedRowInsideTheFirstBlock", 1, 1, 50},
-    {"RefusedRowLastInAFullBlock", 1, 0, -2},   // -2: the last of the first block
-    {"RefusedRowLastOfAll", 1, 1, -3},          // -3: the very last row, alone in its block
+const ListCase kListCases[] = {
+    {"EmptyList", 0, -1},
+    {"OneRecord", 1, -1},
+    {"ALongList", kLongList, -1},
+    {"RefusedRowWrittenFirst", kLongList, 0},
+    {"RefusedRowAmongTheOthers", kLongList, 50},
+    {"RefusedRowWrittenLast", kLongList, -2},  // -2: the last municipality written
 };
 
-class BatchBoundaryTest : public TForm3Test, public testing::WithParamInterface<BatchCase> {};
+class ListLengthTest : public TForm3Test, public testing::WithParamInterface<ListCase> {};
 
-TEST_P(BatchBoundaryTest, WritesEveryRowInOrderWhateverTheListsLength) {
+TEST_P(ListLengthTest, WritesEveryRowInOrderWhateverTheListsLength) {
     if (!ConfigDatabase::ServerAvailable()) GTEST_SKIP() << "the loopback test server is not running";
-    static const size_t kBlock = BlockRows();
-    ASSERT_GT(kBlock, 1u);
-    const BatchCase& c = GetParam();
-    const size_t records = c.blocks * kBlock + c.extra;
-    const int refused = c.refused == -2 ? static_cast<int>(kBlock) - 1
-                        : c.refused == -3 ? static_cast<int>(records) - 1
-                                          : c.refused;
+    const ListCase& c = GetParam();
+    const size_t records = c.records;
+    const int refused = c.refused == -2 ? static_cast<int>(records) - 1 : c.refused;
     // Records R000, R001, ... named "CITTà n", the last one written first.
     const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     form().ListaComuni->clear();
@@ -434,7 +413,7 @@ TEST_P(BatchBoundaryTest, WritesEveryRowInOrderWhateverTheListsLength) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BatchBoundaryTest, testing::ValuesIn(kBatchCases), CaseName());
+INSTANTIATE_TEST_SUITE_P(Cases, ListLengthTest, testing::ValuesIn(kListCases), CaseName());
 
 // Columns of any character set that holds the letters: each name reaches the
 // table in the column's own encoding, with no box for any municipality.
@@ -595,22 +574,57 @@ TEST_P(NarrowColumnTest, EndsBeforeTheDeleteNamingTheWidthItNeeds) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, NarrowColumnTest, testing::ValuesIn(kNarrowCases), CaseName());
 
-// Whatever refuses them, a refresh that wrote no municipality at all is
-// rolled back: each refusal shows its box, then one error box, and the old
-// rows stay.
-TEST_F(TForm3Test, ARefreshInWhichEveryMunicipalityIsRefusedIsRolledBack) {
-    ConfigDatabase database;
-    database.Run("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');\n"
-                 "alter table COMUNI add constraint SOLO_ESTERI check (PROVINCIA = 'EE' or CODICE = 'X999');");
+// Up to 1 % of the list's municipalities (78 of 7894) may be refused for
+// their own values: each costs its row and shows its box. Beyond that the
+// table is what refuses the list: one error box with the count and the
+// first refusal's reason, and the old rows stay. So in blocks and row by row.
+struct RefusalCase {
+    const char* name;
+    int refused;  // how many of the list's municipalities the table refuses; -1: every one
+    bool blocks;
+};
+
+const RefusalCase kRefusalCases[] = {
+    {"AsManyAsTheBoundInBlocks", 78, true},
+    {"OneBeyondTheBoundInBlocks", 79, true},
+    {"EveryOneInBlocks", -1, true},
+    {"AsManyAsTheBoundRowByRow", 78, false},
+    {"OneBeyondTheBoundRowByRow", 79, false},
+    {"EveryOneRowByRow", -1, false},
+};
+
+class RefusalBoundTest : public TForm3Test, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalBoundTest, RefusedRowsBeyondOnePercentAreTheTablesRefusal) {
+    const RefusalCase& c = GetParam();
+    ASSERT_EQ(kMunicipalities / 100, 78u) << "the bound these cases name";
+    ConfigDatabase database(Variant::RefusingTrigger);
+    std::string sql = "insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');";
+    if (c.refused < 0) {
+        sql += "\nalter table COMUNI add constraint SOLO_ESTERI check (PROVINCIA = 'EE' or CODICE = 'X999');";
+    }
+    for (int i = 0; i < c.refused; ++i) sql += "\ninsert into RIFIUTATI values ('" + (*form().ListaComuni)[i].CodFisc + "');";
+    database.Run(sql);
     UseDatabase(database);
+    if (!c.blocks) form().IBDatabaseConfig.LimitCapabilities({false, true});
     ui->ClickButton1();
-    ASSERT_EQ(Boxes().size(), kMunicipalities + 1);
-    EXPECT_FALSE(Boxes()[0].error);
-    EXPECT_TRUE(Boxes().back().error);
-    EXPECT_THAT(Boxes().back().text, HasSubstr("Il database ha rifiutato tutti i comuni"));
+    const size_t refused = c.refused < 0 ? kMunicipalities : static_cast<size_t>(c.refused);
+    if (refused <= 78) {
+        ASSERT_EQ(Boxes().size(), refused + 1);
+        EXPECT_FALSE(Boxes()[0].error);
+        EXPECT_EQ(Boxes().back().text, "Aggiornamento Completato");
+        EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities - refused + kForeignStates));
+        return;
+    }
+    ASSERT_EQ(Boxes().size(), 1u) << Boxes()[0].text;
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr(" comuni su " + std::to_string(kMunicipalities) + ", più di 78 (l'1 %)"));
+    EXPECT_THAT(Boxes()[0].text, HasSubstr(c.refused < 0 ? "SOLO_ESTERI" : "riga rifiutata"));
     EXPECT_TRUE(ui->visible);
     EXPECT_THAT(Codes(database), ElementsAre("X999"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, RefusalBoundTest, testing::ValuesIn(kRefusalCases), CaseName());
 
 TEST_F(TForm3Test, ADatabaseWithoutComuniEndsInOneBoxSayingSo) {
     ConfigDatabase database;

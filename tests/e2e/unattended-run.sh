@@ -221,15 +221,16 @@ INSERT INTO COMUNI VALUES ('X999', 'XX', 'SCOMPARSO', NULL, NULL);")
   echo "narrow CAP: exit 4 before the delete, the old rows kept, the width named"
   ;;
 every-municipality-refused)
-  # A check no municipality passes: each is refused alone, and a table left
-  # with the foreign states only is never committed.
+  # A check no municipality passes: the table refuses the list, not rows of
+  # it, and a table left with the foreign states only is never committed.
   database=$(new_database everyone "$three_old_rows
 ALTER TABLE COMUNI ADD CONSTRAINT SOLO_ESTERI CHECK (PROVINCIA = 'EE' OR CODICE STARTING WITH 'X');")
   run 4 --verysilent "--database=$database" "--log=$log"
   [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] &&
     [ "$(value "$database" "select COMUNE from COMUNI where CODICE = 'A001'")" = "ABANO VECCHIA" ] ||
     fail "a refresh that lost every municipality changed the table"
-  log_has "$log" "Il database ha rifiutato tutti i comuni" \
+  log_has "$log" "Il database ha rifiutato $municipalities comuni su $municipalities, più di $((municipalities / 100)) (l'1 %)" \
+    "SOLO_ESTERI" \
     "Esito: aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva (codice d'uscita 4)"
   echo "every municipality refused: exit 4, rolled back, the old rows kept"
   ;;

@@ -66,7 +66,7 @@ TEST_F(UnattendedRunTest, ACheckOfAFreshlyRefreshedTableOfCharColumnsFindsItCurr
     UnattendedRun(Services()).Run();
     ASSERT_EQ(report.outcome, RunReport::Outcome::Refreshed);
     ASSERT_TRUE(report.facts.changes);
-    EXPECT_EQ(report.facts.changes->added.size(), static_cast<size_t>(kAllRows));
+    EXPECT_EQ(report.facts.changes->AddedCount(), static_cast<size_t>(kAllRows));
 
     RunReport check;
     RunServices services = Services(true);
