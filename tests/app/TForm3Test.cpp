@@ -626,6 +626,58 @@ TEST_P(RefusalBoundTest, RefusedRowsBeyondOnePercentAreTheTablesRefusal) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, RefusalBoundTest, testing::ValuesIn(kRefusalCases), CaseName());
 
+// Before the commit the table must hold what was written, PREFISSO aside
+// (an installation's trigger may fill it): a trigger that drops, changes or
+// adds rows makes the refresh roll back, in one box that counts them and
+// names the insert triggers. So in blocks and row by row.
+struct AsWrittenCase {
+    const char* name;
+    const char* trigger;  // the body of COMUNI's trigger T_TEST
+    const char* kind;     // "BEFORE INSERT" or "AFTER INSERT"
+    long differing;       // 0: the refresh completes
+    bool blocks;
+};
+
+const AsWrittenCase kAsWrittenCases[] = {
+    {"ForeignStatesDroppedInBlocks", "IF (NEW.PROVINCIA = 'EE') THEN DELETE FROM COMUNI WHERE CODICE = NEW.CODICE;",
+     "AFTER INSERT", 257, true},
+    {"AProvinceChangedInBlocks", "IF (NEW.CODICE = 'A001') THEN NEW.PROVINCIA = 'XX';", "BEFORE INSERT", 1, true},
+    {"ARowAddedInBlocks",
+     "IF (NEW.CODICE = 'Z337') THEN INSERT INTO COMUNI (CODICE, COMUNE) VALUES ('Y000', 'INTRUSO');", "AFTER INSERT",
+     1, true},
+    {"APrefixFilledInBlocks", "NEW.PREFISSO = '049';", "BEFORE INSERT", 0, true},
+    {"ForeignStatesDroppedRowByRow", "IF (NEW.PROVINCIA = 'EE') THEN DELETE FROM COMUNI WHERE CODICE = NEW.CODICE;",
+     "AFTER INSERT", 257, false},
+    {"AProvinceChangedRowByRow", "IF (NEW.CODICE = 'A001') THEN NEW.PROVINCIA = 'XX';", "BEFORE INSERT", 1, false},
+    {"APrefixFilledRowByRow", "NEW.PREFISSO = '049';", "BEFORE INSERT", 0, false},
+};
+
+class AsWrittenTest : public TForm3Test, public testing::WithParamInterface<AsWrittenCase> {};
+
+TEST_P(AsWrittenTest, CommitsOnlyATableThatHoldsWhatWasWritten) {
+    const AsWrittenCase& c = GetParam();
+    ConfigDatabase database;
+    database.Run(std::string("insert into COMUNI (CODICE, COMUNE) values ('X999', 'VECCHIO');\nset term ^ ;\n"
+                             "create trigger T_TEST for COMUNI ") + c.kind + " as begin " + c.trigger + " end^\nset term ; ^");
+    UseDatabase(database);
+    if (!c.blocks) form().IBDatabaseConfig.LimitCapabilities({false, true});
+    ui->ClickButton1();
+    if (c.differing == 0) {
+        EXPECT_THAT(ui->Texts(), ElementsAre("Aggiornamento Completato"));
+        EXPECT_EQ(database.Count(), static_cast<long>(kMunicipalities + kForeignStates));
+        EXPECT_EQ(database.Count("COMUNI where PREFISSO = '049'"), static_cast<long>(kMunicipalities + kForeignStates));
+        return;
+    }
+    ASSERT_EQ(Boxes().size(), 1u) << Boxes()[0].text;
+    EXPECT_TRUE(Boxes()[0].error);
+    EXPECT_THAT(Boxes()[0].text, HasSubstr(": " + std::to_string(c.differing) +
+                                           (c.differing == 1 ? " riga differisce" : " righe differiscono")));
+    EXPECT_THAT(Boxes()[0].text, HasSubstr("(trigger attivi all'inserimento o alla modifica: T_TEST)"));
+    EXPECT_THAT(Codes(database), ElementsAre("X999"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AsWrittenTest, testing::ValuesIn(kAsWrittenCases), CaseName());
+
 TEST_F(TForm3Test, ADatabaseWithoutComuniEndsInOneBoxSayingSo) {
     ConfigDatabase database;
     database.Run("drop table COMUNI;");

@@ -234,6 +234,94 @@ ALTER TABLE COMUNI ADD CONSTRAINT SOLO_ESTERI CHECK (PROVINCIA = 'EE' OR CODICE 
     "Esito: aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva (codice d'uscita 4)"
   echo "every municipality refused: exit 4, rolled back, the old rows kept"
   ;;
+most-municipalities-refused)
+  # A check only the municipalities of one province and the foreign states
+  # pass, on a full table: the table refuses the list, and it keeps its rows.
+  database=$(new_database most)
+  run 0 --verysilent "--database=$database"
+  echo "ALTER TABLE COMUNI ADD CONSTRAINT SOLO_PD CHECK (PROVINCIA IN ('PD', 'EE'));" |
+    isql-fb -q -user SYSDBA -password "$password" "$database" || fail "the check wasn't added"
+  refused=$(awk -F';' '$3 != "PD"' "$here/../../data/comuni.csv" | wc -l)
+  run 4 --verysilent "--database=$database" "--log=$log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] &&
+    [ "$(value "$database" "select count(*) from COMUNI where PROVINCIA = 'PD'")" = $((municipalities - refused)) ] ||
+    fail "a refresh the table refused changed it"
+  log_has "$log" "Il database ha rifiutato $refused comuni su $municipalities, più di $((municipalities / 100)) (l'1 %)" \
+    "SOLO_PD" "Esito: aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva (codice d'uscita 4)"
+  echo "most municipalities refused: exit 4, the $all_rows rows kept"
+  ;;
+trigger-discards-rows)
+  # An insert trigger that throws away each foreign state and each code
+  # beginning with B: the table doesn't hold what was written, and is rolled back.
+  database=$(new_database discards "$three_old_rows
+SET TERM ^ ;
+CREATE TRIGGER SCARTA_RIGHE FOR COMUNI AFTER INSERT AS
+BEGIN
+  IF (NEW.PROVINCIA = 'EE' OR NEW.CODICE STARTING WITH 'B') THEN DELETE FROM COMUNI WHERE CODICE = NEW.CODICE;
+END^
+SET TERM ; ^")
+  discarded=$(( 257 + $(awk -F';' '$7 ~ /^B/' "$here/../../data/comuni.csv" | wc -l) ))
+  run 4 --verysilent "--database=$database" "--log=$log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] &&
+    [ "$(value "$database" "select COMUNE from COMUNI where CODICE = 'A001'")" = "ABANO VECCHIA" ] ||
+    fail "a table that lost rows after the writing was committed"
+  log_has "$log" "la tabella COMUNI non contiene quello che l'aggiornamento ha scritto: $discarded righe differiscono" \
+    "(trigger attivi all'inserimento o alla modifica: COMUNI_RIFIUTA, SCARTA_RIGHE)" \
+    "Esito: aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva (codice d'uscita 4)"
+  echo "a trigger discarding rows: exit 4, $discarded rows named as differing, the old rows kept"
+  ;;
+view-over-cascade)
+  # COMUNI a view over COMUNI_T, which CLIENTI references with ON DELETE
+  # CASCADE: the check follows the view to its table, and no client goes.
+  path="$WORK/data/view.fdb"
+  create_database "$server" "$path" <<'SQL'
+DROP TABLE COMUNI;
+COMMIT;
+CREATE TABLE COMUNI_T (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(35),
+  CAP VARCHAR(5), PREFISSO VARCHAR(6));
+CREATE VIEW COMUNI AS SELECT CODICE, PROVINCIA, COMUNE, CAP, PREFISSO FROM COMUNI_T;
+CREATE TABLE CLIENTI (ID INTEGER NOT NULL PRIMARY KEY, COMUNE VARCHAR(4) REFERENCES COMUNI_T (CODICE) ON DELETE CASCADE);
+SET TERM ^ ;
+CREATE TRIGGER COMUNI_T_BD FOR COMUNI_T BEFORE DELETE AS BEGIN END^
+SET TERM ; ^
+INSERT INTO COMUNI_T VALUES ('A001', 'PD', 'ABANO VECCHIA', '35031', NULL);
+INSERT INTO COMUNI_T VALUES ('H501', 'RM', 'ROMA', '00100', NULL);
+INSERT INTO CLIENTI VALUES (1, 'A001');
+INSERT INTO CLIENTI VALUES (2, 'H501');
+SQL
+  database="$endpoint:$path"
+  run 4 --verysilent "--database=$database" "--log=$log"
+  [ "$(value "$database" "select count(*) from CLIENTI")" = 2 ] && [ "$(value "$database" "select count(*) from COMUNI_T")" = 2 ] ||
+    fail "the refresh of the view lost rows of CLIENTI or COMUNI_T"
+  log_has "$log" "La tabella CLIENTI ha 2 righe collegate alla tabella COMUNI_T: l'aggiornamento le cancellerebbe" \
+    "trigger attivo alla cancellazione delle righe (COMUNI_T_BD)" \
+    "Esito: aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva (codice d'uscita 4)"
+  echo "a view over a cascade: exit 4, CLIENTI kept, COMUNI_T's delete trigger named"
+  ;;
+view-with-triggers)
+  # A view with triggers of its own: what its delete does nobody can tell.
+  path="$WORK/data/viewtriggers.fdb"
+  create_database "$server" "$path" <<'SQL'
+DROP TABLE COMUNI;
+COMMIT;
+CREATE TABLE COMUNI_T (CODICE VARCHAR(4) NOT NULL PRIMARY KEY, PROVINCIA VARCHAR(2), COMUNE VARCHAR(35),
+  CAP VARCHAR(5), PREFISSO VARCHAR(6));
+CREATE TABLE ALTRO (N INTEGER);
+CREATE VIEW COMUNI AS SELECT CODICE, PROVINCIA, COMUNE, CAP, PREFISSO FROM COMUNI_T;
+SET TERM ^ ;
+CREATE TRIGGER COMUNI_VD FOR COMUNI BEFORE DELETE AS BEGIN DELETE FROM ALTRO; DELETE FROM COMUNI_T WHERE CODICE = OLD.CODICE; END^
+SET TERM ; ^
+INSERT INTO COMUNI_T VALUES ('A001', 'PD', 'ABANO VECCHIA', '35031', NULL);
+INSERT INTO ALTRO VALUES (1);
+SQL
+  database="$endpoint:$path"
+  run 4 --verysilent "--database=$database" "--log=$log"
+  [ "$(value "$database" "select count(*) from ALTRO")" = 1 ] && [ "$(value "$database" "select count(*) from COMUNI_T")" = 1 ] ||
+    fail "the refresh of a view with triggers changed a table"
+  log_has "$log" "La tabella COMUNI è una vista con trigger propri (COMUNI_VD)" \
+    "Esito: aggiornamento non riuscito: la tabella COMUNI conserva le righe che aveva (codice d'uscita 4)"
+  echo "a view with triggers of its own: exit 4, refused before the delete, naming COMUNI_VD"
+  ;;
 no-display)
   # Asked for a window where there is no display: said on standard error,
   # logged, its own exit code, and no core file left in the folder.
