@@ -7,12 +7,12 @@ const { byName } = require('./list-file');
 
 // The fields a municipality keeps while it may change, as the report names them.
 const FIELDS = [
-  { key: 'name', title: 'Renamed', history: 'Renamed' },
-  { key: 'province', title: 'New province', history: 'New province' },
-  { key: 'region', title: 'New region', history: 'New region' },
-  { key: 'istat', title: 'New ISTAT code', history: 'New ISTAT code' },
-  { key: 'cap', title: 'New postal code', history: 'New postal code' },
-  { key: 'prefix', title: 'New telephone prefix', history: 'New telephone prefix' },
+  { key: 'name', title: 'Renamed' },
+  { key: 'province', title: 'New province' },
+  { key: 'region', title: 'New region' },
+  { key: 'istat', title: 'New ISTAT code' },
+  { key: 'cap', title: 'New postal code' },
+  { key: 'prefix', title: 'New telephone prefix' },
 ];
 
 // { added, removed, changed: { name: [{ before, after }], province, ... } },
@@ -35,11 +35,11 @@ function compareLists(before, after) {
 const isEmpty = (changes) => changes.added.length === 0 && changes.removed.length === 0 &&
   FIELDS.every(({ key }) => changes.changed[key].length === 0);
 
-// Why a municipality came or went, as the corrections record it: "merger of
-// Castegnero, Nanto", "merged into Castegnero Nanto", "absorbed by
-// Montalto Pavese"; or null.
 const joined = (names) => (names.length < 2 ? names.join('') : names.slice(0, -1).join(', ') + ' and ' + names[names.length - 1]);
 
+// Why a municipality came or went, as the corrections record it: "merger of
+// Castegnero and Nanto", "merged into Castegnero Nanto", "absorbed by
+// Montalto Pavese"; or null.
 function explainer(corrections, absorbed) {
   const newOnes = new Map(corrections.map((c) => [c.istat + '|' + c.name, c]));
   const formers = new Map();
@@ -133,14 +133,14 @@ function historyEntry(changes, { before, after, explain }) {
   };
   item('Added', changes.added.map(described));
   item('Removed', changes.removed.map(described));
-  for (const { key, history } of FIELDS) {
+  for (const { key, title } of FIELDS) {
     const list = changes.changed[key];
     if (key === 'name') {
-      item(history, list.map(({ before: b, after: a }) => `${b.name} → ${a.name} (${a.province}, ${a.cc})`));
+      item(title, list.map(({ before: b, after: a }) => `${b.name} → ${a.name} (${a.province}, ${a.cc})`));
     } else if (key === 'province' || key === 'region') {
-      grouped(history, list, ({ before: b, after: a }) => `${b[key]} → ${a[key]}`, ({ after: a }) => a.name);
+      grouped(title, list, ({ before: b, after: a }) => `${b[key]} → ${a[key]}`, ({ after: a }) => a.name);
     } else {
-      grouped(history, list, ({ after: a }) => a.province, ({ before: b, after: a }) => `${a.name} ${b[key]} → ${a[key]}`);
+      grouped(title, list, ({ after: a }) => a.province, ({ before: b, after: a }) => `${a.name} ${b[key]} → ${a[key]}`);
     }
   }
   return out.join('\n').replace(/\n+$/, '') + '\n';
