@@ -12,10 +12,10 @@ std::string_view EmbeddedComuni();
 // holds, counted from the list's lines when it was built in.
 struct MunicipalityListOrigin {
     std::string_view source;  // "ISTAT"
-    std::string_view date;    // "giugno 2024"
-    std::size_t count;        // 7896
+    std::string_view date;    // "21 febbraio 2026"
+    std::size_t count;        // 7894
 };
 MunicipalityListOrigin EmbeddedComuniOrigin();
 
-// The same as one text: "ISTAT, giugno 2024, 7896".
+// The same as one text: "ISTAT, 21 febbraio 2026, 7894".
 std::string_view EmbeddedComuniOriginText();

@@ -10,6 +10,9 @@ packages=(
   xvfb xdotool x11-utils imagemagick xauth
   clang libclang-rt-14-dev
   procps psmisc iproute2
+  # The tests of the maintainers' generator of the municipality list
+  # (tools/municipalities), whose reader of ISTAT's file CTest runs.
+  nodejs
   e2fsprogs mount
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine wine64 wine64-tools
   # The 32-bit leg (tools/test-i386.sh): -m32 builds, run under qemu-i386

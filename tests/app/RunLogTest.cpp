@@ -10,7 +10,7 @@ using testing::Not;
 
 namespace {
 
-const RunLogHeading kHeading{"1.0", "/VERYSILENT /LOG=C:\\x.log", "inizio", "fine", "ISTAT, giugno 2024, 7896"};
+const RunLogHeading kHeading{"1.0", "/VERYSILENT /LOG=C:\\x.log", "inizio", "fine", "ISTAT, 21 febbraio 2026, 7894"};
 
 ComuniRow Row(const char* codice, const char* provincia, const char* comune, const char* cap = "") {
     return {codice, provincia, comune, cap, ""};
@@ -43,7 +43,7 @@ RunReport Refreshed() {
 TEST(RunLogTest, TellsTheRunFromStartToEndWithTheChangesCountedApart) {
     const std::string log = FormatRunLog(kHeading, Refreshed());
     const char* lines[] = {
-        "==== AggiornaComuni 1.0 ====\nElenco comuni: ISTAT, giugno 2024, 7896\nInizio: inizio\n"
+        "==== AggiornaComuni 1.0 ====\nElenco comuni: ISTAT, 21 febbraio 2026, 7894\nInizio: inizio\n"
         "Riga di comando: /VERYSILENT /LOG=C:\\x.log\n",
         // The settings file that gave the database, whichever folder the program was started from.
         "Origine del database: 6: voce di disinstallazione Orvanto_is1\n"
@@ -202,7 +202,7 @@ TEST_P(ListedCodesTest, AtMostAHundredCodesAKindAreListedAndTheCountsAreWhole) {
 }
 
 // A yearly update's few dozen codes are all listed; an empty table's whole list isn't.
-INSTANTIATE_TEST_SUITE_P(Found, ListedCodesTest, testing::Values(40, 100, 101, 8153),
+INSTANTIATE_TEST_SUITE_P(Found, ListedCodesTest, testing::Values(40, 100, 101, 8151),
                          [](const testing::TestParamInfo<size_t>& found) { return std::to_string(found.param); });
 
 TEST(RunLogTest, LocalTimeIsWrittenAsDateAndTime) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <regex>
 #include <set>
 #include <sstream>
@@ -86,7 +87,7 @@ TEST(EmbeddedComuniTest, EveryLineIsWellFormedWindows1252) {
 
 TEST(EmbeddedComuniTest, ParsesIntoOneRecordPerMunicipality) {
     const TListaComuni list = ReadMunicipalityList(EmbeddedComuni());
-    ASSERT_EQ(list.size(), 7896u);
+    ASSERT_EQ(list.size(), SplitLines(CommittedList()).size());
     EXPECT_EQ(list.front().Comune, "ABANO TERME");
     EXPECT_EQ(list.front().CodFisc, "A001");
     EXPECT_EQ(list.back().Comune, "ZUNGRI");
@@ -94,6 +95,42 @@ TEST(EmbeddedComuniTest, ParsesIntoOneRecordPerMunicipality) {
     std::set<std::string> codes;
     for (const auto& record : list) codes.insert(record.CodFisc);
     EXPECT_EQ(codes.size(), list.size());
+}
+
+// Italy as ISTAT lists it on 21 February 2026, as the program writes it: the
+// provinces of Sardinia redrawn in 2025 (Sud Sardegna gone), Lirio absorbed by
+// Montalto Pavese, Castegnero and Nanto merged, three municipalities renamed.
+struct Today {
+    const char* name;  // as the program writes it, normalised
+    const char* province;
+    const char* cadastralCode;
+};
+const Today kToday[] = {
+    {"OLBIA", "OT", "G015"},    {"TORTOLI'", "OG", "A355"}, {"CARBONIA", "CI", "B745"},
+    {"VILLACIDRO", "VS", "L924"}, {"ARMUNGIA", "CA", "A419"}, {"CAGLIARI", "CA", "B354"},
+    {"SASSARI", "SS", "I452"},  {"NUORO", "NU", "F979"},    {"ORISTANO", "OR", "G113"},
+    {"CASTEGNERO NANTO", "VI", "M439"}, {"MONTALTO PAVESE", "PV", "F417"},
+    {"JONADI", "VV", "E321"},   {"MURISENGO MONFERRATO", "AL", "F814"}, {"TRIPI - ABAKAINON", "ME", "L431"},
+};
+// Gone: merged, absorbed, or under their old names.
+const char* const kGone[] = {"LIRIO", "CASTEGNERO", "NANTO", "IONADI", "MURISENGO", "TRIPI"};
+
+TEST(EmbeddedComuniTest, HoldsItalyAsIstatListsItToday) {
+    const TListaComuni list = ReadMunicipalityList(EmbeddedComuni());
+    EXPECT_EQ(list.size(), 7894u);
+    std::multimap<std::string, const TComune*> byName;
+    for (const auto& record : list) {
+        byName.emplace(record.Comune, &record);
+        EXPECT_NE(record.provincia, "SU") << record.Comune;
+    }
+    for (const Today& today : kToday) {
+        SCOPED_TRACE(today.name);
+        ASSERT_EQ(byName.count(today.name), 1u);
+        const TComune& record = *byName.find(today.name)->second;
+        EXPECT_EQ(record.provincia, today.province);
+        EXPECT_EQ(record.CodFisc, today.cadastralCode);
+    }
+    for (const char* gone : kGone) EXPECT_EQ(byName.count(gone), 0u) << gone;
 }
 
 }  // namespace

@@ -9,7 +9,8 @@
 #         refused-foreign-state, narrow-cap, every-municipality-refused, no-display,
 #         unreadable-settings, bad-switch, check-current, check-old, check-without-table,
 #         delete-trigger, log-content, unwritable-log, log-is-database, log-fifo, log-stdout,
-#         forged-line, help, cron-line, silent (this one inside tools/with-x-server.sh)
+#         forged-line, help, cron-line, january-2024-table,
+#         silent (this one inside tools/with-x-server.sh)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 case_name=$1
@@ -382,7 +383,7 @@ check-current | check-old)
     expected=0 rows=$all_rows counts="Comuni: 0 aggiunti, 0 tolti, 0 cambiati"
   else
     database=$(new_database old "$three_old_rows")
-    expected=10 rows=3 counts="Comuni: 7895 aggiunti, 2 tolti, 1 cambiati"
+    expected=10 rows=3 counts="Comuni: $((municipalities - 1)) aggiunti, 2 tolti, 1 cambiati"
   fi
   before=$(value "$database" "select count(*) || '/' || max(CODICE) || '/' || max(COMUNE) from COMUNI")
   run "$expected" --check "--database=$database" "--log=$log"
@@ -434,7 +435,7 @@ log-content)
     "Database: $database" "Utente: SYSDBA" "Server: " "Scrittura: a blocchi di righe (EXECUTE BLOCK)" \
     "Righe prima: 3" "Righe dopo: $all_rows" \
     "Modifiche rispetto alla tabella precedente:" \
-    "  Comuni: 7895 aggiunti, 2 tolti, 1 cambiati" "  Stati esteri: 257 aggiunti, 0 tolti, 0 cambiati" \
+    "  Comuni: $((municipalities - 1)) aggiunti, 2 tolti, 1 cambiati" "  Stati esteri: 257 aggiunti, 0 tolti, 0 cambiati" \
     "  Codici aggiunti ($added):" "    + A004 | LO | ABBADIA CERRETO | 26834" "    ... e altri $((added - 100))" \
     "    * A001 | COMUNE: \"ABANO VECCHIA\" -> \"ABANO TERME\"" \
     "    - X998 | XX | SPARITO | 00000" "    - X999 | XX | SCOMPARSO"
@@ -467,6 +468,37 @@ cron-line)
   [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
   log_has "$WORK/log/aggiornacomuni.log" "(codice d'uscita 0)"
   echo "cron line: refreshed as cron would run it"
+  ;;
+january-2024-table)
+  # A table that a refresh with the list of 22 January 2024 filled (today's
+  # refresh, then the rows where that list differs put back): what refreshing
+  # it with today's list changes, as a support technician reads it in the log.
+  # Sardinia's provinces redrawn (155 municipalities) and three renamings
+  # change rows; Castegnero Nanto comes; Castegnero, Nanto and Lirio go.
+  provinces=155 names=3
+  database=$(new_database january2024)
+  run 0 --verysilent "--database=$database" "--log=$WORK/log/today.log"
+  { cat "$here/../fixtures/comuni-january-2024.sql"; echo "COMMIT;"; } |
+    isql-fb -q -b -user SYSDBA -password "$password" "$database" || fail "the old list wasn't put back"
+  [ "$(value "$database" "select count(*) from COMUNI where PROVINCIA = 'SU'")" = 107 ] || fail "no Sud Sardegna in the old table"
+  run 0 --verysilent "--database=$database" "--log=$log"
+  log_has "$log" "Righe prima: $((all_rows + 2))" "Righe dopo: $all_rows" \
+    "  Comuni: 1 aggiunti, 3 tolti, $((provinces + names)) cambiati" "  Stati esteri: 0 aggiunti, 0 tolti, 0 cambiati" \
+    "  Codici aggiunti (1):" "    + M439 | VI | CASTEGNERO NANTO | 36024" \
+    "  Codici tolti (3):" "    - C056 | VI | CASTEGNERO | 36020" "    - E608 | PV | LIRIO | 27040" "    - F838 | VI | NANTO | 36024" \
+    "  Codici cambiati ($((provinces + names))):" "    * A355 | PROVINCIA: \"NU\" -> \"OG\"" \
+    "    * B745 | PROVINCIA: \"SU\" -> \"CI\"" "    * E321 | COMUNE: \"IONADI\" -> \"JONADI\"" \
+    "    * G015 | PROVINCIA: \"SS\" -> \"OT\"" "    ... e altri $((provinces + names - 100))"
+  # Every change listed is a province or a name alone: no postal code moved.
+  listed=$(grep '^    \* ' "$log")
+  [ "$(grep -c . <<<"$listed")" = 100 ] || fail "not the first 100 changed codes listed"
+  ! grep -vE '^    \* [A-Z][0-9]{3} \| (PROVINCIA|COMUNE): "[^"]*" -> "[^"]*"$' <<<"$listed" ||
+    fail "a change beyond a province or a name"
+  [ "$(value "$database" "select count(*) from COMUNI where PROVINCIA = 'SU'")" = 0 ] &&
+    [ "$(value "$database" "select PROVINCIA || ' ' || COMUNE from COMUNI where CODICE = 'L431'")" = "ME TRIPI - ABAKAINON" ] ||
+    fail "the table doesn't hold today's list"
+  no_password_in_logs
+  echo "January 2024 table: $provinces new provinces and $names new names ($((provinces + names)) changed), 1 added, 3 removed"
   ;;
 silent)
   # The window shows, with no box waiting, and closes by itself whatever the
