@@ -173,23 +173,28 @@ log-disk-full)
   mount -t tmpfs -o size=4k,mode=0755 tmpfs "$disk" ||
     { echo "log disk full: can't mount a tmpfs here; skipped"; exit 77; }
   trap 'umount -l "$disk"; rm -rf "$WORK"' EXIT
+  # The disk is one page; an earlier block of about 1 KB leaves 3 KB of it.
+  { printf '==== AggiornaComuni 0.9 ====\nMessaggi:\n'
+    for i in $(seq 60); do printf '  messaggio %02d\n' "$i"; done
+    printf "Esito: aggiornamento completato (codice d'uscita 0)\nFine: 2026-01-01 00:00:00\n\n"; } > "$disk/run.log"
+  room=$((4096 - $(stat -c %s "$disk/run.log")))
   database=$(new_database diskfull "$three_old_rows")
   run 0 --verysilent "--database=$database" "--log=$disk/run.log"
   [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
   [ "$(value "$database" "select count(*) from RIFIUTATI")" = 0 ] || fail "table RIFIUTATI changed"
-  grep -qF "registro scritto solo in parte: $disk/run.log: scrittura non riuscita: No space left on device (scritti 4096 byte su " \
+  grep -qF "registro scritto solo in parte: $disk/run.log: scrittura non riuscita: No space left on device (scritti $room byte su " \
     "$WORK/stderr" || fail "standard error doesn't say the block is cut off: $(cat "$WORK/stderr")"
+  [ "$(grep -c '^Esito: ' "$disk/run.log")" = 1 ] || fail "the cut block has its outcome"
   [ "$(tail -c 1 "$disk/run.log" | od -An -c | tr -d ' ')" != '\n' ] || fail "the block wasn't cut mid-line"
-  ! grep -q '^Esito: ' "$disk/run.log" || fail "the cut block has its outcome"
   mount -o remount,size=64k "$disk"
   run 0 --verysilent "--database=$database" "--log=$disk/run.log"
   [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed again"
   [ ! -s "$WORK/stderr" ] || fail "the second run said: $(cat "$WORK/stderr")"
-  [ "$(grep -c '^==== AggiornaComuni ' "$disk/run.log")" = 2 ] &&
-    [ "$(grep -o '==== AggiornaComuni ' "$disk/run.log" | wc -l)" = 2 ] ||
+  [ "$(grep -c '^==== AggiornaComuni ' "$disk/run.log")" = 3 ] &&
+    [ "$(grep -o '==== AggiornaComuni ' "$disk/run.log" | wc -l)" = 3 ] ||
     fail "a block doesn't begin a line of its own:
 $(grep -v '^    [+-] ' "$disk/run.log")"
-  [ "$(grep -c '^Esito: ' "$disk/run.log")" = 1 ] && [ "$(grep -v "^$" "$disk/run.log" | tail -n 1 | cut -c 1-6)" = "Fine: " ] ||
+  [ "$(grep -c '^Esito: ' "$disk/run.log")" = 2 ] && [ "$(grep -v "^$" "$disk/run.log" | tail -n 1 | cut -c 1-6)" = "Fine: " ] ||
     fail "the second block isn't whole"
   log_has "$disk/run.log" "Esito: aggiornamento completato (codice d'uscita 0)" "  Comuni: 0 aggiunti, 0 tolti, 0 cambiati"
   no_password_in_logs
