@@ -99,8 +99,9 @@ std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<st
     // A switch that names one thing, given twice, would leave it to chance which counts.
     std::vector<Switch> given;
     for (const std::string& argument : arguments) {
-        // Whatever its prefix, and whether or not it is a switch: a password
-        // is named, never repeated, and has no place here.
+        // Whatever its prefix, and whether or not it is a switch: an argument
+        // that names a password has no place here, and is named alone, its
+        // value never quoted.
         if (NamesPassword(argument)) {
             return error("Argomento non ammesso: " + QuotedArgument(argument) +
                          "\nLa password non si scrive sulla riga di comando, che ogni utente può leggere "
