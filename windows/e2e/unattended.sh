@@ -130,7 +130,7 @@ for argument in /Pwd:Sekr3t -PASSWORD=Sekr3t PASSWORD=Sekr3t '\PASSWORD=Sekr3t' 
   status=$(in_cmd "$WORK" "$program" /VERYSILENT "/DATABASE=$database" "/LOG=$(windows_path "$WORK/password")\\run.log" \
     "$argument")
   told_text=$(cat "$WORK/cmd.out" "$WORK/cmd.err" | tr -d '\r')
-  [ "$status" = 5 ] && grep -qE "Argomento non ammesso: [^ ]*$letters\$" <<<"$told_text" &&
+  [ "$status" = 5 ] && LC_ALL=C grep -qE "Argomento non ammesso: [^ ]*$letters\$" <<<"$told_text" &&
     grep -qF DefaultDatabasePassword <<<"$told_text" || fail "$argument ended with $status: $told_text"
   ! grep -rqF Sekr3t "$WORK/cmd.out" "$WORK/cmd.err" "$WORK/Orvanto" || fail "$name repeated the secret"
   [ ! -e "$WORK/password" ] || fail "$name: a bad command line wrote a log"
@@ -181,6 +181,11 @@ told() {
 for how in file pipe console; do
   text=$(told "$how" /VERYSILENT città)
   grep -qF "Argomento non previsto: città" <<<"$text" || fail "the argument città, told to the $how, reads: $text"
+  # An en dash pasted before a password switch: the argument is named, not
+  # quoted, and no letter of it is taken for a path's.
+  text=$(told "$how" /VERYSILENT $'\xe2\x80\x93PASSWORD=Sekr3tE')
+  grep -qE "Argomento non ammesso: [^ ]*PASSWORD($|La password)" <<<"$text" && ! grep -qF Sekr3t <<<"$text" &&
+    ! grep -qF "lettera non ammessa" <<<"$text" || fail "an en dash before PASSWORD, told to the $how, reads: $text"
   text=$(told "$how" /VERYSILENT "/DATABASE=Łódź.fdb")
   grep -qF "(qui tra < >: /DATABASE=<U+0141>ód<U+017A>.fdb)" <<<"$text" ||
     fail "a path outside the code page, told to the $how, reads: $text"
