@@ -107,7 +107,7 @@ LogWrite RotatingLogFile::Append(const std::string& block) const {
         if (after <= before) return {false, "scrittura non riuscita: " + error, false};
         return {false,
                 "scrittura non riuscita: " + error + " (scritti " + std::to_string(after - before) + " byte su " +
-                    std::to_string(bytes.size()) + ": il blocco nel registro è tronco)",
+                    std::to_string(bytes.size()) + ": il blocco nel registro resta tronco)",
                 true};
     } catch (const std::exception& error) {
         return {false, error.what()};
