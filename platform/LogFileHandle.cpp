@@ -101,17 +101,17 @@ std::uintmax_t LogFileHandle::Size() const {
     return fstat(native_, &status) == 0 ? static_cast<std::uintmax_t>(status.st_size) : 0;
 }
 
-std::string LogFileHandle::Head(std::size_t bytes) const {
-    std::string head(bytes, '\0');
+std::string LogFileHandle::ReadAt(std::uintmax_t offset, std::size_t bytes) const {
+    std::string text(bytes, '\0');
     std::size_t got = 0;
     while (got < bytes) {
-        const ssize_t read = pread(native_, head.data() + got, bytes - got, static_cast<off_t>(got));
+        const ssize_t read = pread(native_, text.data() + got, bytes - got, static_cast<off_t>(offset + got));
         if (read < 0 && errno == EINTR) continue;
         if (read <= 0) break;
         got += static_cast<std::size_t>(read);
     }
-    head.resize(got);
-    return head;
+    text.resize(got);
+    return text;
 }
 
 std::string LogFileHandle::Append(const std::string& bytes) const {
@@ -215,18 +215,19 @@ std::uintmax_t LogFileHandle::Size() const {
     return GetFileSizeEx(native_, &size) ? static_cast<std::uintmax_t>(size.QuadPart) : 0;
 }
 
-std::string LogFileHandle::Head(std::size_t bytes) const {
-    std::string head(bytes, '\0');
+std::string LogFileHandle::ReadAt(std::uintmax_t offset, std::size_t bytes) const {
+    std::string text(bytes, '\0');
     std::size_t got = 0;
     while (got < bytes) {
         OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(got);
+        at.Offset = static_cast<DWORD>(offset + got);
+        at.OffsetHigh = static_cast<DWORD>((offset + got) >> 32);
         DWORD read = 0;
-        if (!ReadFile(native_, head.data() + got, static_cast<DWORD>(bytes - got), &read, &at) || read == 0) break;
+        if (!ReadFile(native_, text.data() + got, static_cast<DWORD>(bytes - got), &read, &at) || read == 0) break;
         got += read;
     }
-    head.resize(got);
-    return head;
+    text.resize(got);
+    return text;
 }
 
 std::string LogFileHandle::Append(const std::string& bytes) const {
@@ -252,6 +253,14 @@ std::string RenameLogFile(const std::string& from, const std::string& to) {
 }
 
 #endif
+
+std::string LogFileHandle::Head(std::size_t bytes) const { return ReadAt(0, bytes); }
+
+std::string LogFileHandle::Tail(std::size_t bytes) const {
+    const std::uintmax_t size = Size();
+    const std::size_t length = size < bytes ? static_cast<std::size_t>(size) : bytes;
+    return ReadAt(size - length, length);
+}
 
 LogFileHandle::~LogFileHandle() { Close(); }
 

@@ -38,6 +38,8 @@ public:
     std::uintmax_t Size() const;
     // The file's first `bytes` bytes, fewer when it is shorter.
     std::string Head(std::size_t bytes) const;
+    // The file's last `bytes` bytes, fewer when it is shorter.
+    std::string Tail(std::size_t bytes) const;
     // Writes `bytes` at the end of the file: empty when all went, otherwise
     // the system's reason.
     std::string Append(const std::string& bytes) const;
@@ -50,6 +52,8 @@ private:
 #endif
     explicit LogFileHandle(Native native) : native_(native) {}
     void Close();
+    // Up to `bytes` bytes from `offset` on, fewer at the file's end.
+    std::string ReadAt(std::uintmax_t offset, std::size_t bytes) const;
 
     Native native_;
 };

@@ -48,6 +48,17 @@ Opened OpenOwn(const std::string& path, const std::string& mark, LogFileHandle::
 
 const LogFileRefusal* Refusal(const Opened& opened) { return std::get_if<LogFileRefusal>(&opened); }
 
+// What ends the last line of `file` when an earlier block was cut off in it:
+// nothing when it is empty or ends a line already.
+std::string UnendedLineEnd(const LogFileHandle& file) {
+    if (file.Size() == 0) return std::string();
+    const std::string last = file.Tail(1);
+    if (last == "\n") return std::string();
+    // Cut between the two characters of a Windows line end.
+    if (last == "\r") return "\n";
+    return SystemLines("\n");
+}
+
 }  // namespace
 
 RotatingLogFile::RotatingLogFile(std::string path, std::string ownMark)
@@ -86,9 +97,18 @@ LogWrite RotatingLogFile::Append(const std::string& block) const {
                 if (const auto* refusal = Refusal(log)) return {false, refusal->reason};
             }
         }
-        const std::string error = std::get<LogFileHandle>(log).Append(SystemLines(block));
-        if (!error.empty()) return {false, "scrittura non riuscita: " + error};
-        return {true, std::string()};
+        const LogFileHandle& own = std::get<LogFileHandle>(log);
+        const std::string lineEnd = UnendedLineEnd(own);
+        const std::string bytes = SystemLines(block);
+        const std::uintmax_t before = own.Size() + lineEnd.size();
+        const std::string error = own.Append(lineEnd + bytes);
+        if (error.empty()) return {true, std::string(), false};
+        const std::uintmax_t after = own.Size();
+        if (after <= before) return {false, "scrittura non riuscita: " + error, false};
+        return {false,
+                "scrittura non riuscita: " + error + " (scritti " + std::to_string(after - before) + " byte su " +
+                    std::to_string(bytes.size()) + ": il blocco nel registro resta tronco)",
+                true};
     } catch (const std::exception& error) {
         return {false, error.what()};
     }

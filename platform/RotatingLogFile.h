@@ -9,13 +9,19 @@ struct LogWrite {
     // Why it wasn't written: Italian in the program's text ("una cartella,
     // non un file"); it names the previous file when that one is in the way.
     std::string whyNot;
+    // Not written whole: its start is in the log, cut off (a full disk), and
+    // whyNot says how much of it went.
+    bool partly = false;
 };
 
 // A log file that grows by whole blocks of text and is kept bounded: once it
 // holds kRotateBytes or more, the next block first moves it aside to
 // PreviousPath() (replacing the file there) and starts it anew, so the two
 // together hold little more than twice that. Paths are the program's text.
-// Lines end as the system writes text files ("\r\n" on Windows).
+// Lines end as the system writes text files ("\r\n" on Windows). A block
+// always begins a line of its own: after one cut off mid-line (a full disk),
+// the next first ends that line, so a search for the blocks' first lines
+// finds every one.
 //
 // The path is someone else's until proven the log's own: a block goes only
 // into a regular file that is absent, empty or begins with `ownMark`, and

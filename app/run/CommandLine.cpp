@@ -5,12 +5,13 @@
 
 #include "app/run/EscapedText.h"
 #include "app/run/ExitCodes.h"
+#include "app/run/QuotedArgument.h"
 #include "data/EmbeddedComuni.h"
 #include "platform/AsciiText.h"
 
 namespace {
 
-enum class Switch { VerySilent, Silent, Check, Help, Database, User, Log, Password };
+enum class Switch { VerySilent, Silent, Check, Help, Database, User, Log };
 enum class Value { None, Required, Optional };
 
 struct KnownSwitch {
@@ -29,9 +30,6 @@ const KnownSwitch kSwitches[] = {
     {"database", Switch::Database, Value::Required, false},
     {"user", Switch::User, Value::Required, false},
     {"log", Switch::Log, Value::Optional, false},
-    // Named only to say why there is none.
-    {"password", Switch::Password, Value::Optional, false},
-    {"pwd", Switch::Password, Value::Optional, false},
 };
 
 // "/DATABASE" on Windows, "--database" on Linux.
@@ -68,11 +66,9 @@ std::optional<SwitchText> Split(const std::string& argument, SwitchStyle style) 
     return written;
 }
 
-// An unknown switch as its message names it: without what follows "=" or
-// ":", which may be a secret ("--PASSWORD=...", "/Pwd:...").
-std::string NameOnly(const std::string& argument) {
-    return EscapedLine(argument.substr(0, argument.find_first_of("=:")));
-}
+// An unknown switch as its message names it: without what follows "=", ":"
+// or a blank, which may be a secret ("--token=...").
+std::string NameOnly(const std::string& argument) { return EscapedLine(ArgumentName(argument)); }
 
 const KnownSwitch* Find(const std::string& name, SwitchStyle style) {
     for (const KnownSwitch& known : kSwitches) {
@@ -100,25 +96,37 @@ std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<st
         return CommandLineError{message + HelpHint(style), quiet};
     };
 
+    // A switch that names one thing, given twice, would leave it to chance which counts.
+    std::vector<Switch> given;
     for (const std::string& argument : arguments) {
-        const auto written = Split(argument, style);
-        if (!written) return error("Argomento non previsto: " + EscapedLine(argument));
-        const KnownSwitch* known = Find(written->name, style);
-        if (!known) return error("Opzione sconosciuta: " + NameOnly(argument));
-        const std::string name = Written(known->name, style);
-        if (known->which == Switch::Password) {
-            return error("La password non si scrive sulla riga di comando, che ogni utente può leggere "
+        // Whatever its prefix, and whether or not it is a switch: an argument
+        // that names a password has no place here, and is named alone, its
+        // value never quoted.
+        if (NamesPassword(argument)) {
+            return error("Argomento non ammesso: " + QuotedArgument(argument) +
+                         "\nLa password non si scrive sulla riga di comando, che ogni utente può leggere "
                          "nell'elenco dei processi: il programma usa DefaultDatabasePassword di "
                          "AggiornaComuni.ini, o la password (pwd) del config.ini che trova.");
         }
+        const auto written = Split(argument, style);
+        if (!written) return error("Argomento non previsto: " + QuotedArgument(argument));
+        const KnownSwitch* known = Find(written->name, style);
+        if (!known) return error("Opzione sconosciuta: " + NameOnly(argument));
+        const std::string name = Written(known->name, style);
         if (known->value == Value::None && written->value) {
-            return error("L'opzione " + name + " non prende un valore: " + EscapedLine(argument));
+            return error("L'opzione " + name + " non prende un valore: " + QuotedArgument(argument));
         }
         if (written->value && written->value->empty()) {
-            return error("L'opzione " + name + " vuole un valore dopo \"=\": " + EscapedLine(argument));
+            return error("L'opzione " + name + " vuole un valore dopo \"=\": " + QuotedArgument(argument));
         }
         if (known->value == Value::Required && !written->value) {
             return error("L'opzione " + name + " vuole un valore: " + name + "=\"...\"");
+        }
+        if (known->value != Value::None) {
+            if (std::find(given.begin(), given.end(), known->which) != given.end()) {
+                return error("L'opzione " + name + " compare più di una volta: va data una volta sola");
+            }
+            given.push_back(known->which);
         }
         switch (known->which) {
         case Switch::VerySilent: options.display = RunOptions::Display::VerySilent; break;
@@ -133,7 +141,6 @@ std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<st
             options.log = true;
             options.logFile = written->value.value_or(std::string());
             break;
-        case Switch::Password: break;
         }
     }
     if (options.user && !options.database) {

@@ -44,13 +44,14 @@ struct CommandLineError {
     bool quiet = false;
 };
 
-// Reads the arguments after the program's name. A switch given twice counts
-// as given last. Anything that isn't a switch of `style`, a switch that wants
-// a value and has none (or has one it doesn't take), /USER without
-// /DATABASE, and any attempt at a password switch are errors. An error's
-// message shows arguments with their control characters escaped, and names
-// an unknown switch without what follows its "=" or ":", which may be a
-// secret ("--PASSWORD=...").
+// Reads the arguments after the program's name. Anything that isn't a switch
+// of `style`, a switch that wants a value and has none (or has one it doesn't
+// take), a switch with a value given twice (/DATABASE, /USER, /LOG: which
+// one counts would be left to chance), /USER without /DATABASE, and any
+// argument that names a password (NamesPassword: "/PASSWORD=...",
+// "-pwd:...", "parola=...") are errors. An error's message quotes arguments
+// as QuotedArgument does, so a password-named one by its name alone, and
+// names an unknown switch without what follows its "=", ":" or blank.
 std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<std::string>& arguments,
                                                              SwitchStyle style);
 

@@ -5,24 +5,12 @@
 #include "app/run/EscapedText.h"
 #include "app/run/ExitCodes.h"
 #include "app/run/LogLocation.h"
+#include "app/run/QuotedArgument.h"
 #include "app/run/RunLog.h"
 #include "config/ProgramSettings.h"
 #include "data/EmbeddedComuni.h"
 #include "platform/Platform.h"
 #include "platform/RotatingLogFile.h"
-
-namespace {
-
-std::string JoinArguments(const std::vector<std::string>& arguments) {
-    std::string line;
-    for (const std::string& argument : arguments) {
-        if (!line.empty()) line += ' ';
-        line += argument.find_first_of(" \t") == std::string::npos ? argument : "\"" + argument + "\"";
-    }
-    return line;
-}
-
-}  // namespace
 
 struct CommandLineRun::Heading {
     std::string logPath;  // empty: no log kept, or no place for it
@@ -46,7 +34,7 @@ CommandLineRun::CommandLineRun(const RunOptions& options, const Platform& platfo
       platform_(platform),
       interruption_(std::move(interruption)),
       heading_(std::make_shared<Heading>()) {
-    heading_->commandLine = JoinArguments(arguments);
+    heading_->commandLine = LoggedCommandLine(arguments);
     heading_->started = LocalTimeText();
     if (options_.KeepsLog()) {
         report_.emplace();
@@ -75,7 +63,10 @@ void CommandLineRun::AppendToLog() {
     }
     const LogWrite write = heading_->Append(*report_);
     logWritten_ = write.written;
-    if (!write.written) logProblem_ = "registro non scritto: " + EscapedLine(logPath_) + ": " + write.whyNot;
+    if (!write.written) {
+        logProblem_ = std::string(write.partly ? "registro scritto solo in parte: " : "registro non scritto: ") +
+                      EscapedLine(logPath_) + ": " + write.whyNot;
+    }
 }
 
 int CommandLineRun::Finish(int frontEndExitCode) {

@@ -57,9 +57,9 @@ public:
     const std::string& LogPath() const { return logPath_; }
     bool LogWritten() const { return logWritten_; }
     // After Finish or WindowUnavailable, when a log was kept but its block
-    // not written: the line for standard error that says so and why
-    // ("registro non scritto: /x: una cartella, non un file"), in the
-    // program's text. Empty otherwise.
+    // not written whole: the line for standard error that says so and why
+    // ("registro non scritto: /x: una cartella, non un file", "registro
+    // scritto solo in parte: /x: ..."), in the program's text. Empty otherwise.
     const std::string& LogProblem() const { return logProblem_; }
 
 private:

@@ -28,20 +28,14 @@ namespace {
 // The command line after the program's name, as the C runtime splits it
 // (quotes removed: /LOG="C:\a b.log" gives /LOG=C:\a b.log). `exact`: raises
 // TextOutsideCodePage for letters the program's text can't hold, which in a
-// path of /DATABASE or /LOG would name another file.
+// path of /DATABASE or /LOG would name another file; otherwise each of them
+// is "?".
 std::vector<std::string> Arguments(bool exact) {
     std::vector<std::string> arguments;
     for (int i = 1; i < __argc; ++i) {
         arguments.push_back(exact ? ExactProgramTextFromUtf16(__wargv[i]) : ProgramTextFromUtf16(__wargv[i]));
     }
     return arguments;
-}
-
-// Whether the command line asks for no boxes, however it is written.
-bool QuietLine(const std::vector<std::string>& arguments) {
-    const auto parsed = ParseCommandLine(arguments, SwitchStyle::Windows);
-    if (const auto* error = std::get_if<CommandLineError>(&parsed)) return error->quiet;
-    return std::get<RunOptions>(parsed).Unattended();
 }
 
 // The window, as without switches: returns the exit code when it has closed.
@@ -77,13 +71,10 @@ int RunWindow(HINSTANCE instance, int showCommand, CommandLineRun& run) {
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
     const Platform& platform = SystemPlatform();
     const std::string title = ApplicationTitle(platform.ProgramFileName());
-    std::vector<std::string> arguments;
-    try {
-        arguments = Arguments(true);
-    } catch (const TextOutsideCodePage& error) {
-        TellStarter(Utf8FromProgramText(error.what()) + "\n", title, true, QuietLine(Arguments(false)));
-        return ExitCode::kBadCommandLine;
-    }
+    // The line is judged first, each letter the program's text lacks read as
+    // "?": so an argument that names a password is refused by the parser,
+    // whose message names it alone, before any message could quote it whole.
+    std::vector<std::string> arguments = Arguments(false);
     const auto parsed = ParseCommandLine(arguments, SwitchStyle::Windows);
     if (const auto* error = std::get_if<CommandLineError>(&parsed)) {
         // The message quotes the arguments in their own encoding, beside
@@ -95,6 +86,14 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
         return ExitCode::kBadCommandLine;
     }
     const RunOptions& options = std::get<RunOptions>(parsed);
+    // A good line whose paths must name the files as typed (every argument
+    // is then as read above).
+    try {
+        arguments = Arguments(true);
+    } catch (const TextOutsideCodePage& error) {
+        TellStarter(Utf8FromProgramText(error.what()) + "\n", title, true, options.Unattended());
+        return ExitCode::kBadCommandLine;
+    }
     if (options.help) {
         TellStarter(UsageText(SwitchStyle::Windows), title, false, false);
         return ExitCode::kRefreshed;

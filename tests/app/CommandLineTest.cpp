@@ -57,8 +57,14 @@ const ParseCase kParseCases[] = {
      true},
     {"LogWithAFileKeepsAWindowedRunsLog", kWindows, {"/LOG=C:\\Log Dir\\run.log"},
      Options([](RunOptions& o) { o.log = true, o.logFile = "C:\\Log Dir\\run.log"; }), false, true, true},
-    {"ASwitchGivenTwiceCountsAsGivenLast", kPosix, {"--log=a.log", "--log=b.log"},
-     Options([](RunOptions& o) { o.log = true, o.logFile = "b.log"; }), false, true, true},
+    {"AQuietSwitchGivenTwiceIsGivenOnce", kWindows, {"/VERYSILENT", "--verysilent"}, kVerySilent, true, false, true},
+    // Only an argument's name can speak of a password, not what it names.
+    {"AValueMayHoldAPasswordWord", kWindows,
+     {"/DATABASE=srv:C:\\pwd\\Config.GDB", "/USER=parola", "/LOG=C:\\Password\\run.log"},
+     Options([](RunOptions& o) {
+         o.database = "srv:C:\\pwd\\Config.GDB", o.user = "parola", o.log = true, o.logFile = "C:\\Password\\run.log";
+     }),
+     false, true, true},
     {"QuestionMark", kWindows, {"/?"}, kHelp, false, true, false},
     {"Help", kWindows, {"/Help"}, kHelp, false, true, false},
     {"PosixHelp", kPosix, {"--help"}, kHelp, false, true, false},
@@ -107,15 +113,22 @@ const ErrorCase kErrorCases[] = {
     {"CheckTakesNoValue", kWindows, {"/CHECK=1"}, "/CHECK non prende un valore", false},
     {"AQuietSwitchWithAValueIsntQuiet", kWindows, {"/VERYSILENT=1"}, "/VERYSILENT non prende un valore", false},
     {"UserOnlyWithDatabase", kWindows, {"/USER=ORVANTO"}, "/USER vale solo insieme a /DATABASE", false},
-    {"NoPasswordSwitch", kWindows, {"/CHECK", "/PASSWORD=segreta"}, "DefaultDatabasePassword", true},
-    {"NoPwdSwitchEither", kPosix, {"--pwd=segreta"}, "non si scrive sulla riga di comando", false},
     // Rollout tools keep what a program writes: an unknown switch's value may be a secret.
-    {"AnUnknownSwitchIsNamedWithoutItsValue", kPosix, {"--verysilent", "--PASSWORD=segreta"},
-     "Opzione sconosciuta: --PASSWORD\n", true},
-    {"AMisspelledPasswordSwitchIsNamedWithoutItsValue", kPosix, {"--passwd=segreta"},
-     "Opzione sconosciuta: --passwd\n", false},
-    {"AWindowsSwitchWithAColonIsNamedWithoutItsValue", kWindows, {"/VERYSILENT", "/Pwd:segreta"},
-     "Opzione sconosciuta: /Pwd\n", true},
+    {"AnUnknownSwitchIsNamedWithoutItsValue", kPosix, {"--verysilent", "--token=segreta"},
+     "Opzione sconosciuta: --token\n", true},
+    {"AWindowsSwitchWithAColonIsNamedWithoutItsValue", kWindows, {"/VERYSILENT", "/Chiave:segreta"},
+     "Opzione sconosciuta: /Chiave\n", true},
+    // A switch that names one thing, given twice: which one counts isn't left to chance.
+    {"TwoDatabases", kWindows, {"/VERYSILENT", "/DATABASE=a.gdb", "/DATABASE=b.gdb"},
+     "L'opzione /DATABASE compare più di una volta", true},
+    {"TwoLogsOneOfThemInTheDefaultPlace", kWindows, {"/LOG", "--log=b.log"}, "L'opzione /LOG compare più di una volta",
+     false},
+    {"TwoUsers", kPosix, {"--database=a.fdb", "--user=uno", "--user=due"}, "L'opzione --user compare più di una volta",
+     false},
+    {"TwoPasswords", kPosix, {"--password=segreta", "--password=segreta"}, "Argomento non ammesso: --password\n",
+     false},
+    {"ANewlineInAPasswordNameIsShownEscaped", kPosix, {"--pass\nword=segreta"}, "Argomento non ammesso: --pass\\nword\n",
+     false},
     {"ANewlineInAnArgumentIsShownEscaped", kPosix, {"x\nEsito: 0"}, "Argomento non previsto: x\\nEsito: 0\n", false},
 };
 
@@ -134,6 +147,56 @@ TEST_P(ParseErrorTest, IsABadCommandLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseErrorTest, testing::ValuesIn(kErrorCases), CaseName());
+
+// Whatever its prefix (one a Windows user types, an en dash pasted from a
+// document) and its case, an argument that names a password is refused by
+// its name alone, and told where the password goes.
+struct PasswordCase {
+    const char* name;
+    SwitchStyle style;
+    std::string argument;
+    const char* named;  // as the message names it
+};
+
+const PasswordCase kPasswordCases[] = {
+    {"APasswordSwitch", kWindows, "/PASSWORD=segreta", "/PASSWORD"},
+    {"APwdSwitch", kPosix, "--pwd=segreta", "--pwd"},
+    {"ADoubleDashPasswordOnWindows", kWindows, "--PASSWORD=segreta", "--PASSWORD"},
+    {"ASingleDashOnWindows", kWindows, "-PASSWORD=segreta", "-PASSWORD"},
+    {"NoPrefixOnWindows", kWindows, "PASSWORD=segreta", "PASSWORD"},
+    {"ABackslashOnWindows", kWindows, "\\PASSWORD=segreta", "\\PASSWORD"},
+    {"AnEnDashInWindows1252", kWindows, "\x96PASSWORD=segreta", "\x96PASSWORD"},
+    // An en dash typed in UTF-8 and read in code page 437 ("\xE2\x80\x93" as
+    // U+0393 U+00C7 U+00F4), then in Windows-1252, which lacks the first.
+    {"AnEnDashMisreadAsOtherLetters", kWindows, "?\xC7\xF4PASSWORD=segreta", "?\xC7\xF4PASSWORD"},
+    {"ASingleDashOnLinux", kPosix, "-password=segreta", "-password"},
+    {"NoPrefixOnLinux", kPosix, "password=segreta", "password"},
+    {"AnEnDashInUtf8", kPosix, "\xE2\x80\x93password=segreta", "\xE2\x80\x93password"},
+    {"AnEmDashInUtf8", kPosix, "\xE2\x80\x94Password=segreta", "\xE2\x80\x94Password"},
+    {"Passwd", kPosix, "--passwd=segreta", "--passwd"},
+    {"PwdWithAColon", kWindows, "/Pwd:segreta", "/Pwd"},
+    {"TheItalianWord", kWindows, "/PAROLA=segreta", "/PAROLA"},
+    {"InsideALongerName", kPosix, "--db_pass-word=segreta", "--db_pass-word"},
+    {"ABlankBeforeTheValue", kWindows, "/PASSWORD segreta", "/PASSWORD"},
+    {"PassAlone", kPosix, "--pass=segreta", "--pass"},
+    {"NoValueAtAll", kWindows, "/PASSWORD", "/PASSWORD"},
+};
+
+class PasswordArgumentTest : public testing::TestWithParam<PasswordCase> {};
+
+TEST_P(PasswordArgumentTest, IsNamedNeverQuoted) {
+    const PasswordCase& c = GetParam();
+    // After a good switch and before a bad one: the password's is the message.
+    const auto parsed = ParseCommandLine({c.style == kWindows ? "/VERYSILENT" : "--verysilent", c.argument, "/x"}, c.style);
+    const auto* error = std::get_if<CommandLineError>(&parsed);
+    ASSERT_NE(error, nullptr);
+    EXPECT_THAT(error->message, HasSubstr("Argomento non ammesso: " + std::string(c.named) + "\n"));
+    EXPECT_THAT(error->message, HasSubstr("DefaultDatabasePassword"));
+    EXPECT_THAT(error->message, testing::Not(HasSubstr("segreta")));
+    EXPECT_TRUE(error->quiet);
+}
+
+INSTANTIATE_TEST_SUITE_P(Spellings, PasswordArgumentTest, testing::ValuesIn(kPasswordCases), CaseName());
 
 TEST(UsageTextTest, NamesEverySwitchInItsStyleAndWhereThePasswordComesFrom) {
     for (const SwitchStyle style : {kWindows, kPosix}) {

@@ -7,8 +7,10 @@
 # Usage: unattended-run.sh CASE PROGRAM SERVER_DIR
 #   CASE: complete, refused-municipality, no-installation, wrong-password,
 #         refused-foreign-state, narrow-cap, every-municipality-refused, no-display,
-#         unreadable-settings, bad-switch, check-current, check-old, check-without-table,
-#         delete-trigger, log-content, unwritable-log, log-is-database, log-fifo, log-stdout,
+#         most-municipalities-refused, trigger-discards-rows, view-over-cascade, view-with-triggers,
+#         unreadable-settings, bad-switch, password-argument, repeated-switch, check-current,
+#         check-old, check-without-table, delete-trigger, log-content, unwritable-log,
+#         log-is-database, log-fifo, log-stdout, log-disk-full (needs root, else exit 77),
 #         forged-line, help, cron-line, january-2024-table,
 #         silent (this one inside tools/with-x-server.sh)
 set -euo pipefail
@@ -78,7 +80,7 @@ $(grep -v '^    [+-] ' "$file")"
 no_password_in_logs() {
   local secret
   for secret in "$password" "$@"; do
-    ! grep -rqF -- "$secret" "$WORK/log" "$WORK/home" "$WORK/cwd" || fail "a log holds a password"
+    ! grep -rsqF -- "$secret" "$WORK/log" "$WORK/home" "$WORK/cwd" || fail "a log holds a password"
   done
 }
 
@@ -161,6 +163,44 @@ log-stdout)
   grep -qF "registro non scritto: /dev/stdout: " "$WORK/stderr" || fail "standard error doesn't say why"
   [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
   echo "log on standard output into head -3: exit 0, standard error says why it isn't written there"
+  ;;
+log-disk-full)
+  # The log on a disk with 4 KB free, less than the block: the refresh and its
+  # exit code are the same, standard error says the block is cut off, and
+  # once there is room the next block begins a line of its own, where a
+  # search for the blocks' first lines finds it.
+  [ "$(id -u)" = 0 ] || { echo "log disk full: mounting a small file system needs root; skipped"; exit 77; }
+  disk="$WORK/disk"
+  mkdir -p "$disk"
+  mount -t tmpfs -o size=4k,mode=0755 tmpfs "$disk" ||
+    { echo "log disk full: can't mount a tmpfs here; skipped"; exit 77; }
+  trap 'umount -l "$disk"; rm -rf "$WORK"' EXIT
+  # The disk is one page; an earlier block of about 1 KB leaves 3 KB of it.
+  { printf '==== AggiornaComuni 0.9 ====\nMessaggi:\n'
+    for i in $(seq 60); do printf '  messaggio %02d\n' "$i"; done
+    printf "Esito: aggiornamento completato (codice d'uscita 0)\nFine: 2026-01-01 00:00:00\n\n"; } > "$disk/run.log"
+  room=$((4096 - $(stat -c %s "$disk/run.log")))
+  database=$(new_database diskfull "$three_old_rows")
+  run 0 --verysilent "--database=$database" "--log=$disk/run.log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed"
+  [ "$(value "$database" "select count(*) from RIFIUTATI")" = 0 ] || fail "table RIFIUTATI changed"
+  grep -qF "registro scritto solo in parte: $disk/run.log: scrittura non riuscita: No space left on device (scritti $room byte su " \
+    "$WORK/stderr" || fail "standard error doesn't say the block is cut off: $(cat "$WORK/stderr")"
+  [ "$(grep -c '^Esito: ' "$disk/run.log")" = 1 ] || fail "the cut block has its outcome"
+  [ "$(tail -c 1 "$disk/run.log" | od -An -c | tr -d ' ')" != '\n' ] || fail "the block wasn't cut mid-line"
+  mount -o remount,size=64k "$disk"
+  run 0 --verysilent "--database=$database" "--log=$disk/run.log"
+  [ "$(value "$database" "select count(*) from COMUNI")" = "$all_rows" ] || fail "COMUNI isn't refreshed again"
+  [ ! -s "$WORK/stderr" ] || fail "the second run said: $(cat "$WORK/stderr")"
+  [ "$(grep -c '^==== AggiornaComuni ' "$disk/run.log")" = 3 ] &&
+    [ "$(grep -o '==== AggiornaComuni ' "$disk/run.log" | wc -l)" = 3 ] ||
+    fail "a block doesn't begin a line of its own:
+$(grep -v '^    [+-] ' "$disk/run.log")"
+  [ "$(grep -c '^Esito: ' "$disk/run.log")" = 2 ] && [ "$(grep -v "^$" "$disk/run.log" | tail -n 1 | cut -c 1-6)" = "Fine: " ] ||
+    fail "the second block isn't whole"
+  log_has "$disk/run.log" "Esito: aggiornamento completato (codice d'uscita 0)" "  Comuni: 0 aggiunti, 0 tolti, 0 cambiati"
+  no_password_in_logs
+  echo "log disk full: exit 0 twice, the cut block said on standard error, the next block on a line of its own"
   ;;
 forged-line)
   # A newline inside an argument writes no line of its own: no forged outcome
@@ -369,12 +409,47 @@ bad-switch)
   grep -qF "DefaultDatabasePassword" "$WORK/stderr" || fail "a password switch isn't told where the password goes"
   run 5 /VERYSILENT
   # A switch the program doesn't know is named without its value, which may be a secret.
-  for switch in --PASSWORD --passwd; do
-    run 5 --verysilent "--log=$log" "$switch=Sekr3t"
-    grep -qF -- "Opzione sconosciuta: $switch" "$WORK/stderr" || fail "the message doesn't name $switch"
-    ! grep -rqF Sekr3t "$WORK/stdout" "$WORK/stderr" "$WORK/log" "$WORK/home" || fail "the secret was echoed"
-  done
+  run 5 --verysilent "--log=$log" "--token=Sekr3t"
+  grep -qF -- "Opzione sconosciuta: --token" "$WORK/stderr" || fail "the message doesn't name --token"
+  ! grep -rqF Sekr3t "$WORK/stdout" "$WORK/stderr" "$WORK/log" "$WORK/home" || fail "the secret was echoed"
   echo "bad switch: exit 5 and a message naming it, nothing else done; a password switch is refused; an unknown one named without its value"
+  ;;
+password-argument)
+  # However the name is written (a dash, none, an en dash pasted from a
+  # document, any case), an argument that names a password is refused by
+  # its name alone: the value reaches no output and no log, and nothing is done.
+  database=$(new_database password "$three_old_rows")
+  for argument in -password=Sekr3t password=Sekr3t $'\xe2\x80\x93password=Sekr3t' -PASSWORD=Sekr3t --passwd=Sekr3t \
+    --PWD:Sekr3t --parola=Sekr3t "--password Sekr3t"; do
+    name=${argument%%[=: ]*}
+    run 5 --verysilent "--database=$database" "--log=$log" "$argument"
+    grep -qxF -- "AggiornaComuni: Argomento non ammesso: $name" "$WORK/stderr" ||
+      fail "$name isn't named alone: $(cat "$WORK/stderr")"
+    grep -qF "DefaultDatabasePassword" "$WORK/stderr" || fail "$name isn't told where the password goes"
+    ! grep -rqF Sekr3t "$WORK/stdout" "$WORK/stderr" "$WORK/log" "$WORK/home" "$WORK/cwd" || fail "$name's value was echoed"
+    [ ! -e "$log" ] || fail "$name: a bad command line wrote a log"
+  done
+  [ "$(value "$database" "select count(*) from COMUNI")" = 3 ] || fail "the table changed"
+  [ "$(value "$database" "select count(*) from RIFIUTATI")" = 0 ] || fail "table RIFIUTATI changed"
+  echo "password argument: exit 5 for each spelling, named alone, the value nowhere"
+  ;;
+repeated-switch)
+  # Two databases, two logs, two users: which one counts isn't left to
+  # chance. Nothing is done, not even a log.
+  first=$(new_database first "$three_old_rows")
+  second=$(new_database second "$three_old_rows")
+  for line in "--database=$first --database=$second" "--database=$first --log=$log --log=$WORK/log/other.log" \
+    "--database=$first --user=SYSDBA --user=ORVANTO"; do
+    read -ra arguments <<<"$line"
+    run 5 --verysilent "${arguments[@]}"
+    switch=$(printf '%s\n' "${arguments[@]}" | sed 's/=.*//' | sort | uniq -d)
+    grep -qF -- "L'opzione $switch compare più di una volta" "$WORK/stderr" ||
+      fail "$switch given twice isn't named: $(cat "$WORK/stderr")"
+  done
+  [ ! -e "$WORK/log" ] && [ ! -e "$WORK/home/.local" ] || fail "a bad command line wrote a log"
+  [ "$(value "$first" "select count(*) from COMUNI")" = 3 ] && [ "$(value "$second" "select count(*) from COMUNI")" = 3 ] ||
+    fail "a table changed"
+  echo "repeated switch: exit 5 for two databases, two logs and two users, each named; nothing done"
   ;;
 check-current | check-old)
   if [ "$case_name" = check-current ]; then

@@ -13,8 +13,13 @@
 
 #include "support/CaseName.h"
 
+#include <sstream>
+
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #endif
 
 namespace fs = std::filesystem;
@@ -101,6 +106,11 @@ const PlaceCase kPlaceCases[] = {
     {"AnEmptyFileTakesTheBlock", LogHolding(""), true, Lines(kBlock), std::nullopt, ""},
     {"TheProgramsOwnLogGetsTheBlockAfterItsOwn", LogHolding(Lines(kMark + "vecchio\n")), true,
      Lines(kMark + "vecchio\n") + Lines(kBlock), std::nullopt, ""},
+    // A block cut off mid-line (a full disk): the next begins a line of its own.
+    {"ABlockAfterOneCutMidLineBeginsALineOfItsOwn", LogHolding(Lines(kMark + "vecchio\n") + kMark + "tronc"), true,
+     Lines(kMark + "vecchio\n") + kMark + "tronc" + Lines("\n" + kBlock), std::nullopt, ""},
+    {"ACutBetweenTheTwoCharactersOfALineEndEndsItOnce", LogHolding(kMark + "tronco\r"), true,
+     kMark + "tronco\r\n" + Lines(kBlock), std::nullopt, ""},
     {"TheOwnLogPastItsLimitIsMovedAside", LogHolding(kFullLog), true, Lines(kBlock), kFullLog, ""},
     {"AnotherFileIsLeftAsItIs", LogHolding("[Database]\nFile=CONFIG.GDB\n"), false, "", std::nullopt,
      "un altro file"},
@@ -228,6 +238,72 @@ TEST(RotatingLogFileTest, AFolderThatCantBeMadeIsReportedNotRaised) {
     EXPECT_THAT(write.whyNot, HasSubstr("non si apre"));
     EXPECT_EQ(Read(folder.PathOf("file")), "x");
 }
+
+#ifndef _WIN32
+// The log's file may grow only so far (a full disk, here the process's limit
+// on a file's size): a block that doesn't fit is cut off, says so, and the
+// next block, once there is room, still begins a line of its own.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        // Past the limit a write fails instead of ending the process.
+        previousHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = before_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, previousHandler_);
+    }
+
+private:
+    rlimit before_{};
+    void (*previousHandler_)(int) = SIG_DFL;
+};
+
+TEST(RotatingLogFileTest, ABlockCutOffSaysSoAndTheNextBeginsALineOfItsOwn) {
+    const TestFolder folder;
+    const RotatingLogFile log(folder.PathOf("run.log"), kMark);
+    const std::string first = kMark + "primo\nEsito: 0\n";
+    const std::string cut = kMark + "secondo\n" + std::string(10000, 'x') + "\nEsito: 1\n";
+    const std::string third = kMark + "terzo\nEsito: 0\n";
+    ASSERT_TRUE(log.Append(first).written);
+    LogWrite write;
+    {
+        const FileSizeLimit limit(4096);
+        write = log.Append(cut);
+    }
+    EXPECT_FALSE(write.written);
+    EXPECT_TRUE(write.partly);
+    const std::string wrote = std::to_string(4096 - first.size());
+    EXPECT_THAT(write.whyNot, HasSubstr("(scritti " + wrote + " byte su " + std::to_string(cut.size())));
+    EXPECT_EQ(Read(log.Path()), first + cut.substr(0, 4096 - first.size()));
+
+    ASSERT_TRUE(log.Append(third).written);
+    const std::string after = Read(log.Path());
+    EXPECT_EQ(after, first + cut.substr(0, 4096 - first.size()) + "\n" + third);
+    // Every block is found by its first line.
+    std::istringstream lines(after);
+    int blocks = 0;
+    for (std::string line; std::getline(lines, line);) blocks += line.rfind(kMark, 0) == 0;
+    EXPECT_EQ(blocks, 3);
+}
+
+TEST(RotatingLogFileTest, ABlockNoneOfWhichFitsIsNotWrittenAtAll) {
+    const TestFolder folder;
+    const RotatingLogFile log(folder.PathOf("run.log"), kMark);
+    ASSERT_TRUE(log.Append(kMark + "primo").written);  // a block that ended mid-line
+    const std::string before = Read(log.Path());
+    const FileSizeLimit limit(before.size());
+    const LogWrite write = log.Append(kBlock);
+    EXPECT_FALSE(write.written);
+    EXPECT_FALSE(write.partly);
+    EXPECT_THAT(write.whyNot, HasSubstr("scrittura non riuscita: "));
+    EXPECT_EQ(Read(log.Path()), before);
+}
+#endif
 
 TEST(RotatingLogFilePathTest, ThePreviousFileKeepsTheExtension) {
     EXPECT_EQ(RotatingLogFile("C:\\Prog\\AggiornaComuni.log", kMark).PreviousPath(), "C:\\Prog\\AggiornaComuni.1.log");

@@ -11,8 +11,9 @@
 #      script, on C:\Zorv\Orvanto: refreshes once and logs in %ProgramData%;
 #      a second start does nothing.
 #   4. /? writes the usage to cmd's output, with the municipality list; a bad
-#      switch ends with code 5, and an unknown /Pwd:... is named without its
-#      value; the message quotes the other arguments as typed ("città"), into
+#      switch ends with code 5, and an argument that names a password
+#      (/Pwd:..., -PASSWORD=..., \PASSWORD=..., an en dash before it) is named
+#      without its value; the message quotes the other arguments as typed ("città"), into
 #      a file, a pipe or the console; /LOG naming the program itself leaves
 #      it as it is, and the exit code tells the outcome.
 #   5. /SILENT shows the window, and it closes by itself with no box waiting.
@@ -119,11 +120,22 @@ list="Elenco comuni: $(sed -n 's/^source=//p' "$here/../../data/comuni-source.tx
 status=$(in_cmd "$WORK" "$program" /VERYSILENT /NONESISTE)
 [ "$status" = 5 ] && grep -qF "/NONESISTE" "$WORK/cmd.err" "$WORK/cmd.out" ||
   fail "a bad switch ended with $status: $(cat "$WORK/cmd.out" "$WORK/cmd.err")"
-# Rollout tools keep what the program writes: a secret after ":" is not repeated.
-status=$(in_cmd "$WORK" "$program" /VERYSILENT /Pwd:Sekr3t)
-[ "$status" = 5 ] && grep -qF "Opzione sconosciuta: /Pwd" "$WORK/cmd.err" "$WORK/cmd.out" ||
-  fail "/Pwd:Sekr3t ended with $status: $(cat "$WORK/cmd.out" "$WORK/cmd.err")"
-! grep -rqF Sekr3t "$WORK/cmd.out" "$WORK/cmd.err" "$WORK/Orvanto" || fail "/Pwd:Sekr3t repeated the secret"
+# Rollout tools keep what the program writes: an argument that names a
+# password, whatever its prefix (an en dash pasted from a document too), is
+# named alone, and nothing is done.
+database=$(new_database password "$three_old_rows")
+for argument in /Pwd:Sekr3t -PASSWORD=Sekr3t PASSWORD=Sekr3t '\PASSWORD=Sekr3t' $'\xe2\x80\x93PASSWORD=Sekr3t'; do
+  name=${argument%%[=:]*}
+  letters=$(sed 's/^[^A-Za-z]*//' <<<"$name")
+  status=$(in_cmd "$WORK" "$program" /VERYSILENT "/DATABASE=$database" "/LOG=$(windows_path "$WORK/password")\\run.log" \
+    "$argument")
+  told_text=$(cat "$WORK/cmd.out" "$WORK/cmd.err" | tr -d '\r')
+  [ "$status" = 5 ] && LC_ALL=C grep -qE "Argomento non ammesso: [^ ]*$letters\$" <<<"$told_text" &&
+    grep -qF DefaultDatabasePassword <<<"$told_text" || fail "$argument ended with $status: $told_text"
+  ! grep -rqF Sekr3t "$WORK/cmd.out" "$WORK/cmd.err" "$WORK/Orvanto" || fail "$name repeated the secret"
+  [ ! -e "$WORK/password" ] || fail "$name: a bad command line wrote a log"
+done
+[ "$(rows "$database")" = 3 ] || fail "a command line naming a password changed COMUNI"
 # The program itself named as the log (over 1 MB): neither moved aside nor written.
 cp "$WORK/Orvanto/AggiornaComuni.exe" "$WORK/program.copy"
 status=$(in_cmd "$WORK/Orvanto" AggiornaComuni.exe /CHECK /LOG=AggiornaComuni.exe)
@@ -169,6 +181,11 @@ told() {
 for how in file pipe console; do
   text=$(told "$how" /VERYSILENT città)
   grep -qF "Argomento non previsto: città" <<<"$text" || fail "the argument città, told to the $how, reads: $text"
+  # An en dash pasted before a password switch: the argument is named, not
+  # quoted, and no letter of it is taken for a path's.
+  text=$(told "$how" /VERYSILENT $'\xe2\x80\x93PASSWORD=Sekr3tE')
+  grep -qE "Argomento non ammesso: [^ ]*PASSWORD($|La password)" <<<"$text" && ! grep -qF Sekr3t <<<"$text" &&
+    ! grep -qF "lettera non ammessa" <<<"$text" || fail "an en dash before PASSWORD, told to the $how, reads: $text"
   text=$(told "$how" /VERYSILENT "/DATABASE=Łódź.fdb")
   grep -qF "(qui tra < >: /DATABASE=<U+0141>ód<U+017A>.fdb)" <<<"$text" ||
     fail "a path outside the code page, told to the $how, reads: $text"
@@ -190,4 +207,4 @@ wait_exit 1 || fail "/SILENT ended with $?"
 [ "$(rows "$database")" = "$all_rows" ] || fail "after /SILENT COMUNI holds $(rows "$database") rows"
 log_has "$WORK/silent/AggiornaComuni.log" "  Aggiornamento Completato" "(codice d'uscita 0)"
 
-echo "unattended: /VERYSILENT from cmd refreshed $all_rows rows with no window and exit code 0, /CHECK 0; aggiorna-comuni.bat passed on 1; the start-up script refreshed once; /? wrote the usage; a bad switch 5, /Pwd:... without its value, \"città\" quoted as typed in a file, a pipe and the console; /LOG naming the program left it whole; /SILENT closed by itself"
+echo "unattended: /VERYSILENT from cmd refreshed $all_rows rows with no window and exit code 0, /CHECK 0; aggiorna-comuni.bat passed on 1; the start-up script refreshed once; /? wrote the usage; a bad switch 5, a password-named argument (any prefix) without its value, \"città\" quoted as typed in a file, a pipe and the console; /LOG naming the program left it whole; /SILENT closed by itself"
