@@ -18,7 +18,7 @@ class Transaction;
 // from a statement's failure).
 struct ServerCapabilities {
     // EXECUTE BLOCK: Firebird 2.0 and later, on a database of ODS 11 or later
-    // (never InterBase). Without it BatchInsert writes row by row.
+    // (never InterBase). Without it the refresh writes row by row.
     bool executeBlock = false;
     // A transaction's lock time-out: Firebird 2.0 and later. Without it a
     // transaction waits for no lock: a row another one holds is an error at once.

@@ -9,7 +9,7 @@ namespace db {
 // What the world does to a database operation: server down, wrong password,
 // a refused row, a missing client library. what() is the text a user is shown.
 // Raised as itself (not as a DatabaseError) for a column a data set's select
-// doesn't have (DataSet::SetValue, BatchInsert::Write): no row can fare better.
+// doesn't have (DataSet::SetValue): no row can fare better.
 class Error : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;

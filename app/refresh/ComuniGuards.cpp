@@ -52,14 +52,14 @@ std::vector<ReferringTable> CascadingKeys(db::Database& database, db::Transactio
     std::vector<ReferringTable> tables;
     std::string lastKey;
     for (const db::TextRow& row : rows) {
-        const std::string table = WithoutTrailingBlanks(row.at(0).value_or(""));
+        const std::string referring = WithoutTrailingBlanks(row.at(0).value_or(""));
         const std::string key = WithoutTrailingBlanks(row.at(1).value_or(""));
-        if (tables.empty() || tables.back().name != table) tables.push_back({table, false, false, {}});
-        ReferringTable& referring = tables.back();
-        if (referring.keys.empty() || key != lastKey) referring.keys.emplace_back();
+        if (tables.empty() || tables.back().name != referring) tables.push_back({referring, false, false, {}});
+        ReferringTable& last = tables.back();
+        if (last.keys.empty() || key != lastKey) last.keys.emplace_back();
         lastKey = key;
-        referring.keys.back().push_back(WithoutTrailingBlanks(row.at(3).value_or("")));
-        (WithoutTrailingBlanks(row.at(2).value_or("")) == "CASCADE" ? referring.deletes : referring.changes) = true;
+        last.keys.back().push_back(WithoutTrailingBlanks(row.at(3).value_or("")));
+        (WithoutTrailingBlanks(row.at(2).value_or("")) == "CASCADE" ? last.deletes : last.changes) = true;
     }
     return tables;
 }

@@ -7,7 +7,6 @@
 #include <optional>
 
 #include "app/refresh/ComuniStatements.h"
-#include "db/BatchInsert.h"
 #include "db/DataSet.h"
 #include "db/Database.h"
 #include "db/DatabaseError.h"
@@ -49,27 +48,13 @@ protected:
         comuni.Open();
     }
 
-    // As the refresh writes: a batch of BatchRows() rows at a time.
-    void WriteAll(db::BatchInsert& batch, const std::vector<std::string>& codes) {
-        for (size_t done = 0; done < codes.size();) {
-            std::vector<db::BatchInsert::Row> rows;
-            const size_t count = std::min(batch.BatchRows(), codes.size() - done);
-            for (size_t k = 0; k < count; ++k) rows.push_back({{"CODICE", codes[done + k]}, {"COMUNE", "X"}});
-            EXPECT_THAT(WriteAsTheRefreshDoes(batch, comuni, rows), testing::IsEmpty());
-            done += count;
-        }
-    }
-
-    // One row, as the refresh writes it: in a block, or alone through the
-    // data set; a row the block refused goes again alone, for the server's
-    // reason. The error that refused it, if any.
-    std::optional<db::DatabaseError> WriteOne(db::BatchInsert& batch, const db::BatchInsert::Row& row) {
+    // One row through the data set's insert: the error that refused it, if any.
+    std::optional<db::DatabaseError> WriteOne(const std::string& code) {
         try {
-            if (batch.BatchRows() > 1 && batch.Write({row}).empty()) return std::nullopt;
             comuni.Append();
-            for (const auto& [column, text] : row) comuni.SetValue(column, text);
+            comuni.SetValue("CODICE", code);
+            comuni.SetValue("COMUNE", "X");
             comuni.Post();
-            if (batch.BatchRows() > 1) ADD_FAILURE() << "refused in the block, written alone";
         } catch (const db::DatabaseError& error) {
             comuni.Cancel();
             return error;
@@ -93,21 +78,13 @@ std::vector<std::string> Codes(size_t count) {
     return codes;
 }
 
-TEST_P(ServerCapabilitiesTest, WritesTheSameRowsInTheSameOrder) {
+TEST_P(ServerCapabilitiesTest, TellsWhatTheServerMayDoAndItsVersion) {
     const auto& allowed = GetParam().allowed;
     EXPECT_EQ(database.Capabilities().executeBlock, allowed.executeBlock);
     EXPECT_EQ(database.Capabilities().lockTimeout, allowed.lockTimeout);
     // The version the layer reads is the engine's own ("3.0.11" in "LI-V3.0.11.33637 Firebird 3.0").
     const auto engine = fixture->Query("select rdb$get_context('SYSTEM', 'ENGINE_VERSION') from rdb$database");
     EXPECT_THAT(database.ServerVersion(), HasSubstr("V" + engine.at(0).at(0).value_or("?") + "."));
-    db::BatchInsert batch(comuni);
-    EXPECT_EQ(batch.BatchRows() > 1, allowed.executeBlock);
-    const auto codes = Codes(db::BatchInsert::kMaxBlockRows * 2 + 3);  // two full blocks and a short one
-    WriteAll(batch, codes);
-    transaction.Commit();
-    std::vector<std::string> arrived;
-    for (const auto& row : fixture->Query("select CODICE from ARRIVI order by N")) arrived.push_back(*row[0]);
-    EXPECT_EQ(arrived, codes);
 }
 
 // Without a lock time-out nothing waits: a held row is one error at once. (The
@@ -120,10 +97,9 @@ TEST_P(WithoutLockTimeout, ARowAnotherTransactionHoldsEndsInOneErrorAndTheRestIs
     auto holder = std::make_unique<RowHolder>(fixture->ConnectionString(), fixture->Params(),
                                               "insert into COMUNI (CODICE, COMUNE) values ('C001', 'ALTRO')");
 
-    db::BatchInsert batch(comuni);
     int errors = 0;
     for (const auto& code : Codes(4)) {
-        if (const auto error = WriteOne(batch, {{"CODICE", code}, {"COMUNE", "X"}})) {
+        if (const auto error = WriteOne(code)) {
             ++errors;
             EXPECT_FALSE(error->StatementUnusable()) << error->what();
         }
