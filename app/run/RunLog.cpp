@@ -45,15 +45,19 @@ std::string SourceText(const RunReport& report) {
     return std::string(name.number) + ": " + name.what;
 }
 
+// The program's own words with a letter beyond ASCII, in the program's text
+// (the source is UTF-8, the Windows program's text its ANSI code page).
+std::string Own(const char* utf8) { return ProgramTextFromUtf8(utf8); }
+
 std::string WhyPassedOver(const PassedOverSource& place, const SourceName& name) {
     using Because = PassedOverSource::Because;
     const std::string what = EscapedLine(place.what);
     switch (place.because) {
-    case Because::FileMissing: return place.what == name.what ? "il file non c'è" : what + " non c'è";
-    case Because::OrvantoThere: return "nella cartella corrente c'è Orvanto.exe (fonte 1a)";
-    case Because::KeyMissing: return "la voce non c'è o non si apre";
+    case Because::FileMissing: return (place.what == name.what ? "il file" : what) + Own(" non c'è");
+    case Because::OrvantoThere: return Own("nella cartella corrente c'è Orvanto.exe (fonte 1a)");
+    case Because::KeyMissing: return Own("la voce non c'è o non si apre");
     case Because::NoInstallLocation: return "la voce non indica la cartella (InstallLocation mancante o vuoto)";
-    case Because::SettingsMissing: return "il file delle impostazioni " + what + " non c'è";
+    case Because::SettingsMissing: return "il file delle impostazioni " + what + Own(" non c'è");
     case Because::SettingsUnreadable:
         return "il file delle impostazioni " + what + " non si legge (" + EscapedLine(place.why) + ")";
     }
@@ -110,7 +114,7 @@ std::string OutcomeText(const RunReport& report) {
     case RunReport::Outcome::CheckFailed: return "controllo non riuscito";
     case RunReport::Outcome::Interrupted:
         return "interrotto (" + report.interruption + "): la tabella COMUNI conserva le righe che aveva";
-    case RunReport::Outcome::NoWindow: return "la finestra non si può mostrare";
+    case RunReport::Outcome::NoWindow: return Own("la finestra non si può mostrare");
     case RunReport::Outcome::RefreshFailed:
     case RunReport::Outcome::None: break;
     }
