@@ -51,7 +51,7 @@ std::string Own(const char* utf8) { return ProgramTextFromUtf8(utf8); }
 
 std::string WhyPassedOver(const PassedOverSource& place, const SourceName& name) {
     using Because = PassedOverSource::Because;
-    const std::string what = EscapedLine(place.what);
+    std::string what = EscapedLine(place.what);
     switch (place.because) {
     case Because::FileMissing: return (place.what == name.what ? "il file" : what) + Own(" non c'è");
     case Because::OrvantoThere: return Own("nella cartella corrente c'è Orvanto.exe (fonte 1a)");
