@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "platform/ProgramText.h"
+
 namespace db {
 
 namespace {
@@ -68,7 +70,9 @@ std::string StatusText(const ClientApi& api, const ISC_STATUS* vector) {
     const ISC_STATUS* position = vector;
     while (NextLine(api, position, line)) {
         if (!text.empty()) text += "\n-";
-        text += line;
+        // Line by line: a file name the server wrote in UTF-8 and a system
+        // reason in its code page may come in one message.
+        text += ProgramTextFromServerText(line);
     }
     return text;
 }

@@ -28,8 +28,9 @@ private:
     ISC_STATUS_ARRAY vector_ = {};
 };
 
-// The client's text of a status vector: every line, whole, the lines after
-// the first each begun with "-".
+// The client's text of a status vector as the program's text: every line,
+// whole, the lines after the first each begun with "-"; what a line quotes
+// from the server read in the server's encoding (ProgramTextFromServerText).
 std::string StatusText(const ClientApi& api, const ISC_STATUS* vector);
 
 }  // namespace db

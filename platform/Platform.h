@@ -10,7 +10,10 @@
 struct RegistryText {
     enum class Kind { Missing, Text, NotText };
     Kind kind = Kind::Missing;
-    std::string text;  // as stored (an expandable value is not expanded); empty unless Text
+    // As stored, but for a value of the expandable type (REG_EXPAND_SZ),
+    // whose environment references ("%SystemDrive%") come expanded as the
+    // system expands them. Empty unless Text.
+    std::string text;
 };
 
 // The program's only door to the operating system. Every other part asks it

@@ -58,6 +58,20 @@ std::string ReadWindowsFolder() {
     return folder;
 }
 
+// `text` with its environment references expanded, as the system expands
+// them (a reference to no variable stays as written).
+std::wstring Expanded(const std::wstring& text) {
+    DWORD length = ExpandEnvironmentStringsW(text.c_str(), nullptr, 0);
+    for (int attempt = 0; attempt < 4 && length != 0; ++attempt) {
+        std::vector<wchar_t> buffer(length);
+        const DWORD written = ExpandEnvironmentStringsW(text.c_str(), buffer.data(), length);
+        if (written == 0) break;
+        if (written <= length) return std::wstring(buffer.data());
+        length = written;  // a variable grew meanwhile: `written` is the size now needed
+    }
+    return text;
+}
+
 class RegistryKey {
 public:
     explicit RegistryKey(HKEY key) : key_(key) {}
@@ -168,7 +182,7 @@ std::optional<RegistryText> WindowsPlatform::ReadInstallLocation(const std::stri
         if (!text.empty()) std::memcpy(&text[0], data.data(), text.size() * sizeof(wchar_t));
         text.resize(std::wcslen(text.c_str()));
         result.kind = RegistryText::Kind::Text;
-        result.text = ProgramTextFromUtf16(text);
+        result.text = ProgramTextFromUtf16(type == REG_EXPAND_SZ ? Expanded(text) : text);
         return result;
     }
 }

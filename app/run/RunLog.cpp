@@ -5,9 +5,32 @@
 #include <vector>
 
 #include "app/run/EscapedText.h"
+#include "config/ServerAddress.h"
 #include "platform/ProgramText.h"
 
 namespace {
+
+// A place of the search: its number in the order tried, and what it is.
+struct SourceName {
+    const char* number;
+    const char* what;
+};
+
+SourceName NameOf(ConfigSource source) {
+    switch (source) {
+    case ConfigSource::CurrentDirectoryOrvanto: return {"1a", "config.ini e Orvanto.exe nella cartella corrente"};
+    case ConfigSource::CurrentDirectory: return {"1b", "config.ini nella cartella corrente"};
+    case ConfigSource::ZorvOrvanto: return {"2", "C:\\Zorv\\Orvanto\\config.ini"};
+    case ConfigSource::ProgrammiOrvanto: return {"3", "C:\\Programmi\\Zorv\\Orvanto\\config.ini"};
+    case ConfigSource::Morvessa: return {"4", "C:\\Morvessa\\config.ini"};
+    case ConfigSource::Quandrel: return {"5", "C:\\Quandrel\\config.ini"};
+    case ConfigSource::OrvantoUninstall: return {"6", "voce di disinstallazione Orvanto_is1"};
+    case ConfigSource::MorvessaUninstall: return {"7", "voce di disinstallazione Morvessa_is1"};
+    case ConfigSource::QuandrelUninstall: return {"8", "voce di disinstallazione Quandrel_is1"};
+    case ConfigSource::None: break;
+    }
+    return {"", ""};
+}
 
 std::string SourceText(const RunReport& report) {
     switch (report.chosenBy) {
@@ -17,19 +40,63 @@ std::string SourceText(const RunReport& report) {
     case RunReport::ChosenBy::Unrecorded: return "non registrata";
     case RunReport::ChosenBy::Search: break;
     }
-    switch (report.source) {
-    case ConfigSource::CurrentDirectoryOrvanto: return "1a: config.ini e Orvanto.exe nella cartella corrente";
-    case ConfigSource::CurrentDirectory: return "1b: config.ini nella cartella corrente";
-    case ConfigSource::ZorvOrvanto: return "2: C:\\Zorv\\Orvanto\\config.ini";
-    case ConfigSource::ProgrammiOrvanto: return "3: C:\\Programmi\\Zorv\\Orvanto\\config.ini";
-    case ConfigSource::Morvessa: return "4: C:\\Morvessa\\config.ini";
-    case ConfigSource::Quandrel: return "5: C:\\Quandrel\\config.ini";
-    case ConfigSource::OrvantoUninstall: return "6: voce di disinstallazione Orvanto_is1";
-    case ConfigSource::MorvessaUninstall: return "7: voce di disinstallazione Morvessa_is1";
-    case ConfigSource::QuandrelUninstall: return "8: voce di disinstallazione Quandrel_is1";
-    case ConfigSource::None: break;
+    if (report.source == ConfigSource::None) return "nessuna installazione trovata";
+    const SourceName name = NameOf(report.source);
+    return std::string(name.number) + ": " + name.what;
+}
+
+// The program's own words with a letter beyond ASCII, in the program's text
+// (the source is UTF-8, the Windows program's text its ANSI code page).
+std::string Own(const char* utf8) { return ProgramTextFromUtf8(utf8); }
+
+std::string WhyPassedOver(const PassedOverSource& place, const SourceName& name) {
+    using Because = PassedOverSource::Because;
+    std::string what = EscapedLine(place.what);
+    switch (place.because) {
+    case Because::FileMissing: return (place.what == name.what ? "il file" : what) + Own(" non c'è");
+    case Because::OrvantoThere: return Own("nella cartella corrente c'è Orvanto.exe (fonte 1a)");
+    case Because::KeyMissing: return Own("la voce non c'è o non si apre");
+    case Because::NoInstallLocation: return "la voce non indica la cartella (InstallLocation mancante o vuoto)";
+    case Because::SettingsMissing: return "il file delle impostazioni " + what + Own(" non c'è");
+    case Because::SettingsUnreadable:
+        return "il file delle impostazioni " + what + " non si legge (" + EscapedLine(place.why) + ")";
     }
-    return "nessuna installazione trovata";
+    return what;
+}
+
+// Every place the search passed over, one a line, so a run that found
+// nothing, or another installation than the one meant, tells why.
+std::string PassedOverText(const RunReport& report) {
+    if (report.passedOver.empty()) return std::string();
+    std::string text = "Fonti scartate dalla ricerca:\n";
+    for (const PassedOverSource& place : report.passedOver) {
+        const SourceName name = NameOf(place.source);
+        text += "  " + std::string(name.number) + " (" + name.what + "): " + WhyPassedOver(place, name) + "\n";
+    }
+    return text;
+}
+
+// The server the database's name sends the client to, as the client reads
+// the name; known before the connection test, so a run that can't connect
+// names it too.
+std::string ServerAddressText(const std::string& databaseName) {
+#ifdef _WIN32
+    constexpr bool kWindowsClient = true;
+#else
+    constexpr bool kWindowsClient = false;
+#endif
+    const ServerAddress address = ServerAddressOf(databaseName, kWindowsClient);
+    const std::string host = EscapedLine(address.host);
+    switch (address.protocol) {
+    case ServerAddress::Protocol::TcpIp:
+        return host + " (TCP/IP, " +
+               (address.port.empty() ? std::string("porta predefinita 3050") : "porta " + EscapedLine(address.port)) + ")";
+    case ServerAddress::Protocol::NamedPipe: return host + " (named pipe)";
+    case ServerAddress::Protocol::Spx: return host + " (SPX)";
+    case ServerAddress::Protocol::Xnet: return "questo computer (XNET)";
+    case ServerAddress::Protocol::Local: break;
+    }
+    return "nessuno nel nome: un percorso locale, aperto dal motore incorporato o dal server di questo computer";
 }
 
 std::string OutcomeText(const RunReport& report) {
@@ -47,7 +114,7 @@ std::string OutcomeText(const RunReport& report) {
     case RunReport::Outcome::CheckFailed: return "controllo non riuscito";
     case RunReport::Outcome::Interrupted:
         return "interrotto (" + report.interruption + "): la tabella COMUNI conserva le righe che aveva";
-    case RunReport::Outcome::NoWindow: return "la finestra non si può mostrare";
+    case RunReport::Outcome::NoWindow: return Own("la finestra non si può mostrare");
     case RunReport::Outcome::RefreshFailed:
     case RunReport::Outcome::None: break;
     }
@@ -179,11 +246,13 @@ std::string FormatRunLog(const RunLogHeading& heading, const RunReport& report) 
     if (!heading.municipalityList.empty()) text += "Elenco comuni: " + heading.municipalityList + "\n";
     text += "Inizio: " + heading.started + "\n";
     text += "Riga di comando: " + EscapedLine(heading.commandLine) + "\n";
+    text += PassedOverText(report);
     text += "Origine del database: " + SourceText(report) + "\n";
     if (report.chosenBy == RunReport::ChosenBy::Search && !report.settingsFile.empty()) {
         text += "Impostazioni lette da: " + EscapedLine(report.settingsFile) + "\n";
     }
     if (!report.databaseName.empty()) text += "Database: " + EscapedLine(report.databaseName) + "\n";
+    if (!report.databaseName.empty()) text += "Indirizzo del server: " + ServerAddressText(report.databaseName) + "\n";
     if (!report.user.empty()) text += "Utente: " + EscapedLine(report.user) + "\n";
     if (!report.settingsProblem.empty()) text += "Impostazioni del programma: " + EscapedLine(report.settingsProblem) + "\n";
     if (!report.facts.serverVersion.empty()) text += "Server: " + EscapedLine(report.facts.serverVersion) + "\n";

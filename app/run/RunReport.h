@@ -40,6 +40,10 @@ struct RunReport {
     // With ChosenBy::Search: the settings file read, as the search opened it
     // (for the current-directory sources, the program folder's).
     std::string settingsFile;
+    // The places the search tried and passed over, in order, and why (with
+    // ChosenBy::Search, before the one it took; with ChosenBy::Nobody, all).
+    std::vector<PassedOverSource> passedOver;
+    // The database and login the run tried, from before its connection test on.
     std::string databaseName;
     std::string user;
     // Why the program's own settings file couldn't be read, when it couldn't

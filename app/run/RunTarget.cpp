@@ -10,7 +10,14 @@ std::optional<RefreshTarget> FindRunTarget(const RunServices& services, RunRepor
         report.chosenBy = RunReport::ChosenBy::CommandLine;
         return services.request.target;
     }
-    const FoundInstallation found = FindConfigDatabase(services.platform, services.defaultDatabasePassword);
+    FoundInstallation found;
+    try {
+        found = FindConfigDatabase(services.platform, services.defaultDatabasePassword);
+    } catch (const InstallLocationError& error) {
+        report.passedOver = error.passedOver;
+        throw;
+    }
+    report.passedOver = found.passedOver;
     if (found.source == ConfigSource::None) return std::nullopt;
     report.chosenBy = RunReport::ChosenBy::Search;
     report.source = found.source;

@@ -33,6 +33,8 @@ void UnattendedRun::RunSteps() {
         return;
     }
     StopIfInterrupted();
+    // Named before the test, so a run that can't connect tells what it tried.
+    report_.Opening(target->databaseName, target->login.user);
     report_.stage = RunReport::Stage::ConnectionTest;
     connection_.SetDatabaseName(target->databaseName);
     connection_.SetLogin(target->login);
@@ -45,7 +47,7 @@ void UnattendedRun::RunSteps() {
         return;
     }
     // What comes next goes on over the connection the test opened.
-    report_.Opening(target->databaseName, target->login.user);
+    report_.stage = RunReport::Stage::Opening;
     ComuniRefresh refresh(list_, transaction_, *this, {services_.report != nullptr, services_.interruption});
     if (services_.request.check) {
         connectedStage_ = RunReport::Stage::Check;

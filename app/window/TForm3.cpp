@@ -196,6 +196,8 @@ void TForm3::Timer1Timer() {
     StopIfInterrupted();
     Edit1.SetText(IBDatabaseConfig.DatabaseName());
     Edit1.Repaint();
+    // Named before the test, so a run that can't connect tells what it tried.
+    report_.Opening(IBDatabaseConfig.DatabaseName(), IBDatabaseConfig.GetLogin().user);
     report_.stage = RunReport::Stage::ConnectionTest;
     try {
         IBDatabaseConfig.Open();
@@ -217,6 +219,7 @@ void TForm3::Button1Click() {
     report_.chosenBy = RunReport::ChosenBy::Hand;
     report_.source = ConfigSource::None;
     report_.settingsFile.clear();
+    report_.passedOver.clear();
     RunUpdate();
 }
 

@@ -48,7 +48,8 @@ TEST(RunLogTest, TellsTheRunFromStartToEndWithTheChangesCountedApart) {
         // The settings file that gave the database, whichever folder the program was started from.
         "Origine del database: 6: voce di disinstallazione Orvanto_is1\n"
         "Impostazioni lette da: C:\\Apps\\Orvanto\\config.ini\n",
-        "Database: srv:C:\\Dati\\CONFIG.GDB\nUtente: SYSDBA\nServer: WI-V2.5.9 Firebird 2.5\n",
+        "Database: srv:C:\\Dati\\CONFIG.GDB\nIndirizzo del server: srv (TCP/IP, porta predefinita 3050)\n"
+        "Utente: SYSDBA\nServer: WI-V2.5.9 Firebird 2.5\n",
         "Scrittura: una riga per volta\nRighe prima: 3\nRighe dopo: 4\n",
         // The server's text, each of its lines under the first.
         "Comuni rifiutati dal database (1):\n  A074 AGLIE': violation of FOREIGN KEY constraint\n"
@@ -115,17 +116,53 @@ TEST(RunLogTest, NamesTheDeleteTriggersAsAWarning) {
                           "access to TABLE RDB$TRIGGERS\n"));
 }
 
-TEST(RunLogTest, AFailedConnectionTestGivesItsReason) {
+TEST(RunLogTest, AFailedConnectionTestGivesItsReasonAndWhatItTried) {
     RunReport report;
     report.chosenBy = RunReport::ChosenBy::CommandLine;
-    report.databaseName = "srv:C:\\Dati\\CONFIG.GDB";
+    report.databaseName = "localhost/3071:C:\\Dati\\CONFIG.GDB";
+    report.user = "ORVANTO";
     report.boxes = {{false, "Database di configurazione non trovato! Selezionare il Database Manualmente."}};
     report.failure = "Your user name and password are not defined.";
     report.outcome = RunReport::Outcome::ConnectionFailed;
     const std::string log = FormatRunLog(kHeading, report);
-    EXPECT_THAT(log, HasSubstr("Origine del database: riga di comando (database indicato)\n"));
+    EXPECT_THAT(log, HasSubstr("Origine del database: riga di comando (database indicato)\n"
+                               "Database: localhost/3071:C:\\Dati\\CONFIG.GDB\n"
+                               "Indirizzo del server: localhost (TCP/IP, porta 3071)\nUtente: ORVANTO\n"));
     EXPECT_THAT(log, HasSubstr("Motivo: Your user name and password are not defined.\n"));
     EXPECT_THAT(log, HasSubstr("Esito: il database non si raggiunge o non si apre (codice d'uscita 3)\n"));
+}
+
+// A search that passed places over says why, each on its line, before the
+// place it took (or the lack of one).
+TEST(RunLogTest, NamesThePlacesTheSearchPassedOverAndWhy) {
+    using Because = PassedOverSource::Because;
+    RunReport report = Refreshed();
+    report.source = ConfigSource::QuandrelUninstall;
+    report.passedOver = {
+        {ConfigSource::CurrentDirectoryOrvanto, Because::FileMissing, "/home/u/config.ini", ""},
+        {ConfigSource::CurrentDirectory, Because::OrvantoThere, "", ""},
+        {ConfigSource::ZorvOrvanto, Because::FileMissing, "C:\\Zorv\\Orvanto\\config.ini", ""},
+        {ConfigSource::ProgrammiOrvanto, Because::SettingsUnreadable, "C:\\Programmi\\Zorv\\Orvanto\\config.ini",
+         "Accesso negato"},
+        {ConfigSource::OrvantoUninstall, Because::SettingsMissing, "C:\\OrvOld\\config.ini", ""},
+        {ConfigSource::MorvessaUninstall, Because::NoInstallLocation, "", ""},
+        {ConfigSource::MorvessaUninstall, Because::KeyMissing, "SOFTWARE\\X\\Morvessa_is1", ""},
+    };
+    EXPECT_THAT(FormatRunLog(kHeading, report),
+                HasSubstr("Fonti scartate dalla ricerca:\n"
+                          "  1a (config.ini e Orvanto.exe nella cartella corrente): /home/u/config.ini non c'è\n"
+                          "  1b (config.ini nella cartella corrente): nella cartella corrente c'è Orvanto.exe (fonte 1a)\n"
+                          "  2 (C:\\Zorv\\Orvanto\\config.ini): il file non c'è\n"
+                          "  3 (C:\\Programmi\\Zorv\\Orvanto\\config.ini): il file delle impostazioni "
+                          "C:\\Programmi\\Zorv\\Orvanto\\config.ini non si legge (Accesso negato)\n"
+                          "  6 (voce di disinstallazione Orvanto_is1): il file delle impostazioni C:\\OrvOld\\config.ini "
+                          "non c'è\n"
+                          "  7 (voce di disinstallazione Morvessa_is1): la voce non indica la cartella (InstallLocation "
+                          "mancante o vuoto)\n"
+                          "  7 (voce di disinstallazione Morvessa_is1): la voce non c'è o non si apre\n"
+                          "Origine del database: 8: voce di disinstallazione Quandrel_is1\n"));
+    report.passedOver.clear();
+    EXPECT_THAT(FormatRunLog(kHeading, report), Not(HasSubstr("Fonti scartate")));
 }
 
 // Lines of `log` that begin with `start`.

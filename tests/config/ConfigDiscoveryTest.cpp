@@ -21,6 +21,14 @@ void PrintTo(ConfigSource source, std::ostream* out) {
     *out << kNames[static_cast<int>(source)];
 }
 
+// Failure messages name the place and the reason instead of dumping bytes.
+void PrintTo(const PassedOverSource& place, std::ostream* out) {
+    static const char* const kReasons[] = {"FileMissing",     "OrvantoThere",       "KeyMissing",
+                                           "NoInstallLocation", "SettingsMissing", "SettingsUnreadable"};
+    PrintTo(place.source, out);
+    *out << " " << kReasons[static_cast<int>(place.because)] << " \"" << place.what << "\" \"" << place.why << "\"";
+}
+
 namespace {
 
 using Lines = std::vector<std::string>;
@@ -112,15 +120,21 @@ const DiscoveryCase kCases[] = {
     {"CurrentDirectoryWithoutOrvantoUsesMorvessaReading",
      Settings(kLocalConfig, "[Database]\nFile=D:\\M\\\nuser=u\npwd=p\n"), ConfigSource::CurrentDirectory,
      "D:\\M\\database\\config.fdb", Lines{"user_name=u", "password=p"}, {kLocalConfig}},
-    {"OtherDirectoryWithOrvantoReadsProgramFolderDefaults",
+    {"OtherDirectoryWithOrvantoReadsProgramFolderFile",
+     All({CurrentDirectory("C:\\Work"), Settings("C:\\Work\\config.ini", "[Database]\nhost=elsewhere\n"),
+          File("C:\\Work\\Orvanto.exe"), Settings(kLocalConfig, "[Database]\nhost=beside\n")}),
+     ConfigSource::CurrentDirectoryOrvanto, "beside:C:\\Prog\\database\\CONFIG.GDB", kOrvantoDefaultParams,
+     {kLocalConfig}},
+    // Without the program folder's file its defaults would name a server
+    // (localhost) and a database no settings file names: nothing is found.
+    {"OtherDirectoryWithoutProgramFolderFileIsPassedOver",
      All({CurrentDirectory("C:\\Work"), Settings("C:\\Work\\config.ini", "[Database]\nhost=elsewhere\n"),
           File("C:\\Work\\Orvanto.exe")}),
-     ConfigSource::CurrentDirectoryOrvanto, "localhost:C:\\Prog\\database\\CONFIG.GDB", kOrvantoDefaultParams,
-     {kLocalConfig}},
+     ConfigSource::None, "", {}, {}},
     // "Orvanto.exe" counts in the current directory only, not beside the program.
-    {"OtherDirectoryWithoutOrvantoReadsProgramFolderDefaults",
+    {"OtherDirectoryWithoutOrvantoReadsProgramFolderFile",
      All({CurrentDirectory("C:\\Work"), Settings("C:\\Work\\config.ini", "[Database]\nhost=elsewhere\n"),
-          File("C:\\Prog\\Orvanto.exe")}),
+          File("C:\\Prog\\Orvanto.exe"), Settings(kLocalConfig, "")}),
      ConfigSource::CurrentDirectory, "C:\\Prog\\database\\config.fdb", kMorvessaDefaultParams,
      {kLocalConfig}},
     {"OrvantoExeWithoutConfigIsNoSource", File("C:\\Prog\\Orvanto.exe"), ConfigSource::None, "", {}, {}},
@@ -158,37 +172,67 @@ const DiscoveryCase kCases[] = {
     {"MorvessaEmptyPwdStaysEmpty", Settings(kMorvessaConfig, "[Database]\npwd=\n"), ConfigSource::Morvessa,
      kQuandrelFallback, Lines{"user_name=sysdba", "password="}, {kMorvessaConfig}},
 
-    // Uninstall entries: taken when the key opens, settings file or no settings file.
+    // Uninstall entries: taken when the key opens and the settings file in its folder is there.
     {"OrvantoEntryUsesProgramsOwnDatabaseFolder",
      All({Key(kOrvantoKey, "C:\\Apps\\Orvanto\\"),
           Settings("C:\\Apps\\Orvanto\\config.ini", "[Database]\nFile=CONFIG.GDB\nuser=U\nruolo=R\n")}),
      ConfigSource::OrvantoUninstall, "localhost:C:\\Prog\\database\\CONFIG.GDB",
      Lines{"user_name=U", "password=plinthova", "sql_role_name=R"},
      {"C:\\Apps\\Orvanto\\config.ini"}},
-    {"OrvantoEntryWithoutSettingsFileGivesDefaults", Key(kOrvantoKey, "C:\\Apps\\Orvanto\\"),
-     ConfigSource::OrvantoUninstall, "localhost:C:\\Prog\\database\\CONFIG.GDB", kOrvantoDefaultParams,
-     {"C:\\Apps\\Orvanto\\config.ini"}},
-    {"MorvessaEntryFallsBackOnInstallLocation", Key(kMorvessaKey, "C:\\Apps\\Morvessa\\"),
+    // A stale entry (its folder holds no settings) hides no later one.
+    {"StaleOrvantoEntryLeavesQuandrelEntry",
+     All({Key(kOrvantoKey, "C:\\Apps\\Orvanto\\"), Key(kQuandrelKey, "C:\\Apps\\Quandrel\\"),
+          Settings("C:\\Apps\\Quandrel\\config.ini", "[Database]\nFile=D:\\Q\\\nhost=srv\n")}),
+     ConfigSource::QuandrelUninstall, "srv:D:\\Q\\database\\config.fdb",
+     kMorvessaDefaultParams, {"C:\\Apps\\Quandrel\\config.ini"}},
+    {"StaleEntryAloneFindsNothing", Key(kOrvantoKey, "C:\\Apps\\Orvanto\\"), ConfigSource::None, "", {}, {}},
+    {"MorvessaEntryFallsBackOnInstallLocation",
+     All({Key(kMorvessaKey, "C:\\Apps\\Morvessa\\"), Settings("C:\\Apps\\Morvessa\\config.ini", "")}),
      ConfigSource::MorvessaUninstall, "localhost:C:\\Apps\\Morvessa\\Database\\config.fdb", kMorvessaDefaultParams,
      {"C:\\Apps\\Morvessa\\config.ini"}},
+    // The folder as installers and hands write it: no closing delimiter,
+    // quotes, blanks after it.
+    {"LocationWithoutBackslashIsJoinedAsFolder",
+     All({Key(kOrvantoKey, "C:\\OrvInst"), Settings("C:\\OrvInst\\config.ini", "[Database]\nhost=srv\n")}),
+     ConfigSource::OrvantoUninstall, "srv:C:\\Prog\\database\\CONFIG.GDB", kOrvantoDefaultParams,
+     {"C:\\OrvInst\\config.ini"}},
+    {"QuotedLocationLosesItsQuotes",
+     All({Key(kOrvantoKey, "\"C:\\Orv Inst\\\""), Settings("C:\\Orv Inst\\config.ini", "[Database]\nhost=srv\n")}),
+     ConfigSource::OrvantoUninstall, "srv:C:\\Prog\\database\\CONFIG.GDB", kOrvantoDefaultParams,
+     {"C:\\Orv Inst\\config.ini"}},
+    {"LocationWithTrailingBlanksLosesThem",
+     All({Key(kOrvantoKey, "C:\\OrvInst\\ \t "), Settings("C:\\OrvInst\\config.ini", "[Database]\nhost=srv\n")}),
+     ConfigSource::OrvantoUninstall, "srv:C:\\Prog\\database\\CONFIG.GDB", kOrvantoDefaultParams,
+     {"C:\\OrvInst\\config.ini"}},
+    {"QuotedLocationWithoutBackslashAndBlank",
+     All({Key(kMorvessaKey, "\"C:\\Apps\\Morvessa\" "), Settings("C:\\Apps\\Morvessa\\config.ini", "")}),
+     ConfigSource::MorvessaUninstall, "localhost:C:\\Apps\\Morvessa\\Database\\config.fdb", kMorvessaDefaultParams,
+     {"C:\\Apps\\Morvessa\\config.ini"}},
+    {"LocationEndingInSlashKeepsIt",
+     All({Key(kMorvessaKey, "C:/Apps/Morvessa/"), Settings("C:/Apps/Morvessa/config.ini", "")}),
+     ConfigSource::MorvessaUninstall, "localhost:C:/Apps/Morvessa/Database\\config.fdb", kMorvessaDefaultParams,
+     {"C:/Apps/Morvessa/config.ini"}},
     {"QuandrelEntryReadsItsSettingsFile",
      All({Key(kQuandrelKey, "C:\\Apps\\Quandrel\\"),
           Settings("C:\\Apps\\Quandrel\\config.ini", "[Database]\nFile=D:\\Q\\\nhost=srv\npwd=x\n")}),
      ConfigSource::QuandrelUninstall, "srv:D:\\Q\\database\\config.fdb", Lines{"user_name=sysdba", "password=x"},
      {"C:\\Apps\\Quandrel\\config.ini"}},
-    // Without "InstallLocation" the file is plain "config.ini", in the Windows folder.
-    {"MissingInstallLocationFallsBackOnRelativePath", Key(kMorvessaKey, RegistryText{}),
-     ConfigSource::MorvessaUninstall, "localhost:Database\\config.fdb", kMorvessaDefaultParams,
-     {"config.ini"}},
-    {"MissingInstallLocationReadsWindowsFolderFile",
-     All({Key(kQuandrelKey, RegistryText{}), Settings("C:\\Windows\\config.ini", "[Database]\nFile=D:\\Win\\\n")}),
-     ConfigSource::QuandrelUninstall, "D:\\Win\\database\\config.fdb", kMorvessaDefaultParams,
-     {"config.ini"}},
-    {"EmptyInstallLocationLikeMissing", Key(kMorvessaKey, ""), ConfigSource::MorvessaUninstall,
-     "localhost:Database\\config.fdb", kMorvessaDefaultParams, {"config.ini"}},
-    {"ExpandableInstallLocationUsedAsStored", Key(kMorvessaKey, "%ProgramFiles%\\Morvessa\\"),
-     ConfigSource::MorvessaUninstall, "localhost:%ProgramFiles%\\Morvessa\\Database\\config.fdb",
-     kMorvessaDefaultParams, {"%ProgramFiles%\\Morvessa\\config.ini"}},
+    // An entry without "InstallLocation", or a blank one, names no folder: the
+    // Windows folder's "config.ini" belongs to no installation.
+    {"MissingInstallLocationIsPassedOver",
+     All({Key(kMorvessaKey, RegistryText{}), Settings("C:\\Windows\\config.ini", "[Database]\nFile=D:\\Win\\\n")}),
+     ConfigSource::None, "", {}, {}},
+    {"BlankInstallLocationLeavesQuandrelEntry",
+     All({Key(kMorvessaKey, " \"\" "), Key(kQuandrelKey, "C:\\Q\\"), Settings("C:\\Q\\config.ini", "")}),
+     ConfigSource::QuandrelUninstall, "localhost:C:\\Q\\Database\\config.fdb", kMorvessaDefaultParams,
+     {"C:\\Q\\config.ini"}},
+    // A settings file that is there but can't be read: its defaults are no installation's.
+    {"UnreadableSettingsFileLeavesTheNextPlace",
+     All({Settings(kZorvConfig, "[Database]\nhost=zorv\n"),
+          [](FakePlatform& p) { p.unreadableFiles[kZorvConfig] = "Access is denied"; },
+          Settings(kQuandrelConfig, "[Database]\nFile=E:\\Q\nhost=srv\n")}),
+     ConfigSource::Quandrel, "srv:E:\\Q\\database\\config.fdb", kMorvessaDefaultParams,
+     {kQuandrelConfig}},
     {"KeyOnlyIn64BitViewIsAbsent",
      [](FakePlatform& p) { p.AddInstallKey(kMorvessaKey, "C:\\M\\", FakePlatform::RegistryView::Bits64); },
      ConfigSource::None, "", {}, {}},
@@ -221,9 +265,12 @@ const Presence kInOrder[] = {
     {ConfigSource::ProgrammiOrvanto, File(kProgrammiConfig), kProgrammiConfig},
     {ConfigSource::Morvessa, File(kMorvessaConfig), kMorvessaConfig},
     {ConfigSource::Quandrel, File(kQuandrelConfig), kQuandrelConfig},
-    {ConfigSource::OrvantoUninstall, Key(kOrvantoKey, "C:\\O\\"), "C:\\O\\config.ini"},
-    {ConfigSource::MorvessaUninstall, Key(kMorvessaKey, "C:\\M\\"), "C:\\M\\config.ini"},
-    {ConfigSource::QuandrelUninstall, Key(kQuandrelKey, "C:\\Q\\"), "C:\\Q\\config.ini"},
+    {ConfigSource::OrvantoUninstall, All({Key(kOrvantoKey, "C:\\O\\"), File("C:\\O\\config.ini")}),
+     "C:\\O\\config.ini"},
+    {ConfigSource::MorvessaUninstall, All({Key(kMorvessaKey, "C:\\M\\"), File("C:\\M\\config.ini")}),
+     "C:\\M\\config.ini"},
+    {ConfigSource::QuandrelUninstall, All({Key(kQuandrelKey, "C:\\Q\\"), File("C:\\Q\\config.ini")}),
+     "C:\\Q\\config.ini"},
 };
 
 TEST(FindConfigDatabaseOrderTest, EachSourceHidesAllLaterOnes) {
@@ -238,6 +285,49 @@ TEST(FindConfigDatabaseOrderTest, EachSourceHidesAllLaterOnes) {
     }
 }
 
+using Because = PassedOverSource::Because;
+using Passed = std::vector<PassedOverSource>;
+
+// The log says why each place was left: every one, in order, when none is taken.
+TEST(FindConfigDatabasePassedOverTest, TellsWhyEveryPlaceWasLeft) {
+    FakePlatform platform;
+    platform.currentDirectory = "C:\\Work";
+    platform.AddSettingsFile("C:\\Work\\config.ini", "[Database]\nhost=elsewhere\n");
+    platform.AddFile("C:\\Work\\Orvanto.exe");
+    platform.AddSettingsFile(kZorvConfig, "[Database]\nhost=zorv\n");
+    platform.unreadableFiles[kZorvConfig] = "Access is denied";
+    platform.AddInstallKey(kOrvantoKey, "C:\\OrvOld\\");
+    platform.AddInstallKey(kMorvessaKey, RegistryText{});
+    const FoundInstallation found = FindConfigDatabase(platform, kDefaultPassword);
+    EXPECT_EQ(found.source, ConfigSource::None);
+    EXPECT_EQ(found.passedOver,
+              (Passed{{ConfigSource::CurrentDirectoryOrvanto, Because::SettingsMissing, kLocalConfig, ""},
+                      {ConfigSource::CurrentDirectory, Because::OrvantoThere, "", ""},
+                      {ConfigSource::ZorvOrvanto, Because::SettingsUnreadable, kZorvConfig, "Access is denied"},
+                      {ConfigSource::ProgrammiOrvanto, Because::FileMissing, kProgrammiConfig, ""},
+                      {ConfigSource::Morvessa, Because::FileMissing, kMorvessaConfig, ""},
+                      {ConfigSource::Quandrel, Because::FileMissing, kQuandrelConfig, ""},
+                      {ConfigSource::OrvantoUninstall, Because::SettingsMissing, "C:\\OrvOld\\config.ini", ""},
+                      {ConfigSource::MorvessaUninstall, Because::NoInstallLocation, "", ""},
+                      {ConfigSource::QuandrelUninstall, Because::KeyMissing, kQuandrelKey, ""}}));
+    EXPECT_TRUE(platform.openedSettings.empty());
+}
+
+TEST(FindConfigDatabasePassedOverTest, NamesWhatTheCurrentDirectoryLacks) {
+    FakePlatform platform;
+    PlayPosix(platform);
+    platform.currentDirectory = "/home/u";
+    platform.AddFile("/home/u/config.ini");
+    platform.AddSettingsFile("/opt/prog/config.ini", "");
+    const FoundInstallation found = FindConfigDatabase(platform, kDefaultPassword);
+    EXPECT_EQ(found.source, ConfigSource::CurrentDirectory);
+    EXPECT_EQ(found.passedOver,
+              (Passed{{ConfigSource::CurrentDirectoryOrvanto, Because::FileMissing, "/home/u/Orvanto.exe", ""}}));
+    platform.currentDirectory = "/";
+    EXPECT_EQ(FindConfigDatabase(platform, kDefaultPassword).passedOver.front(),
+              (PassedOverSource{ConfigSource::CurrentDirectoryOrvanto, Because::FileMissing, "/config.ini", ""}));
+}
+
 // An "InstallLocation" that isn't text stops the search.
 class InstallLocationNotTextTest : public ::testing::TestWithParam<std::string> {};
 
@@ -248,6 +338,14 @@ TEST_P(InstallLocationNotTextTest, RaisesAndTriesNoFurtherSource) {
     EXPECT_THAT([&] { FindConfigDatabase(platform, kDefaultPassword); },
                 ::testing::ThrowsMessage<InstallLocationError>(::testing::HasSubstr("InstallLocation")));
     EXPECT_TRUE(platform.openedSettings.empty());
+    // The places left before it are still told.
+    try {
+        FindConfigDatabase(platform, kDefaultPassword);
+    } catch (const InstallLocationError& error) {
+        const size_t entriesBefore = GetParam() == kOrvantoKey ? 0 : GetParam() == kMorvessaKey ? 1 : 2;
+        ASSERT_EQ(error.passedOver.size(), 6 + entriesBefore);
+        EXPECT_EQ(error.passedOver.front().source, ConfigSource::CurrentDirectoryOrvanto);
+    }
 }
 
 // Rows named after the application: the key path without its root and "_is1".

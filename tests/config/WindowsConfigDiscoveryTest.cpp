@@ -53,6 +53,7 @@ KeySpec Location(const wchar_t* name, DWORD type, const std::wstring& text,
 }
 
 const char kZorvSettings[] = "[Database]\r\nFile=CONFIG.GDB\r\n";
+const char kInstSettings[] = "[Database]\r\nhost=srv\r\nFile=D:\\Db\\INST.GDB\r\n";
 
 const DiscoveryRow kRows[] = {
     {"ZorvOrvantoSettingsOnDriveC",
@@ -80,17 +81,47 @@ const DiscoveryRow kRows[] = {
      ConfigSource::OrvantoUninstall,
      "srv:D:\\Db\\CONFIG.GDB",
      std::nullopt},
-    {"MorvessaExpandableLocationIsUsedUnexpanded",
-     {},
-     {Location(L"Morvessa_is1", REG_EXPAND_SZ, L"%ProgramFiles%\\Morvessa\\")},
-     ConfigSource::MorvessaUninstall,
-     "localhost:%ProgramFiles%\\Morvessa\\Database\\config.fdb",
+    // The folder as installers and hands write it: without its closing
+    // backslash, in quotes, with a blank after it, or expandable.
+    {"LocationWithoutBackslashIsJoinedAsFolder",
+     {{L"C:\\OrvInst\\config.ini", kInstSettings}},
+     {Location(L"Orvanto_is1", REG_SZ, L"C:\\OrvInst")},
+     ConfigSource::OrvantoUninstall,
+     "srv:D:\\Db\\INST.GDB",
      std::nullopt},
-    {"QuandrelEntryWithoutLocationReadsTheWindowsFolder",
+    {"QuotedLocationWithABlankLosesThem",
+     {{L"C:\\OrvInst\\config.ini", kInstSettings}},
+     {Location(L"Orvanto_is1", REG_SZ, L"\"C:\\OrvInst\" ")},
+     ConfigSource::OrvantoUninstall,
+     "srv:D:\\Db\\INST.GDB",
+     std::nullopt},
+    {"ExpandableLocationIsExpanded",
+     {{L"C:\\OrvInst\\config.ini", kInstSettings}},
+     {Location(L"Orvanto_is1", REG_EXPAND_SZ, L"%SystemDrive%\\OrvInst\\")},
+     ConfigSource::OrvantoUninstall,
+     "srv:D:\\Db\\INST.GDB",
+     std::nullopt},
+    {"MorvessaExpandableLocationGivesTheFallback",
+     {{L"C:\\Apps\\Morvessa\\config.ini", ""}},
+     {Location(L"Morvessa_is1", REG_EXPAND_SZ, L"%SystemDrive%\\Apps\\Morvessa")},
+     ConfigSource::MorvessaUninstall,
+     "localhost:C:\\Apps\\Morvessa\\Database\\config.fdb",
+     std::nullopt},
+    // An entry whose folder holds no settings (an installation removed by
+    // hand) hides no later one.
+    {"StaleEntryLeavesTheNextOne",
+     {{L"C:\\Apps\\Quandrel\\config.ini", "[Database]\r\nFile=D:\\Quandrel\\\r\nhost=srv\r\n"}},
+     {Location(L"Orvanto_is1", REG_SZ, L"C:\\OrvOld\\"), Location(L"Quandrel_is1", REG_SZ, L"C:\\Apps\\Quandrel")},
+     ConfigSource::QuandrelUninstall,
+     "srv:D:\\Quandrel\\database\\config.fdb",
+     std::nullopt},
+    // Without "InstallLocation" an entry names no folder: the Windows
+    // folder's config.ini is no installation's.
+    {"QuandrelEntryWithoutLocationIsPassedOver",
      {{L"%WINDIR%\\config.ini", "[Database]\r\nFile=E:\\Quandrel\\\r\n"}},
      {KeySpec{L"Quandrel_is1", RegistryView::Bits32, std::nullopt, ""}},
-     ConfigSource::QuandrelUninstall,
-     "E:\\Quandrel\\database\\config.fdb",
+     ConfigSource::None,
+     std::nullopt,
      std::nullopt},
     {"OrvantoLocationThatIsNoTextRaises",
      {},

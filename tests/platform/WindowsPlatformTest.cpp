@@ -228,8 +228,13 @@ using Kind = RegistryText::Kind;
 const InstallLocationCase kInstallLocationCases[] = {
     {"Text", RegistryView::Bits32, REG_SZ, RegistryTextBytes(L"C:\\Apps\\Orvanto\\"),
      RegistryText{Kind::Text, "C:\\Apps\\Orvanto\\"}},
-    {"ExpandableTextIsNotExpanded", RegistryView::Bits32, REG_EXPAND_SZ,
-     RegistryTextBytes(L"%ProgramFiles%\\Morvessa\\"), RegistryText{Kind::Text, "%ProgramFiles%\\Morvessa\\"}},
+    // An installer that writes "%SystemDrive%\..." means the folder it names.
+    {"ExpandableTextIsExpanded", RegistryView::Bits32, REG_EXPAND_SZ,
+     RegistryTextBytes(L"%SystemDrive%\\Morvessa\\"), RegistryText{Kind::Text, "C:\\Morvessa\\"}},
+    {"ExpandableTextNamingNoVariableStays", RegistryView::Bits32, REG_EXPAND_SZ,
+     RegistryTextBytes(L"%AcTestNoSuchVariable%\\M\\"), RegistryText{Kind::Text, "%AcTestNoSuchVariable%\\M\\"}},
+    {"PlainTextIsNotExpanded", RegistryView::Bits32, REG_SZ, RegistryTextBytes(L"%SystemDrive%\\M\\"),
+     RegistryText{Kind::Text, "%SystemDrive%\\M\\"}},
     {"TextStoredWithoutTerminator", RegistryView::Bits32, REG_SZ, RegistryTextBytes(L"C:\\Q\\", false),
      RegistryText{Kind::Text, "C:\\Q\\"}},
     {"TextLongerThanAFirstRead", RegistryView::Bits32, REG_SZ, RegistryTextBytes(std::wstring(300, L'L')),
@@ -253,7 +258,7 @@ protected:
     WindowsPlatform platform_;
 };
 
-TEST_P(ReadInstallLocationTest, ReadsTheValueAsStoredInThe32BitView) {
+TEST_P(ReadInstallLocationTest, ReadsTheValueInThe32BitView) {
     const InstallLocationCase& row = GetParam();
     if (row.view == RegistryView::Bits64) {
         AC_REQUIRE_TWO_REGISTRY_VIEWS();

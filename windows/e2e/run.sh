@@ -5,7 +5,7 @@
 # non-zero when any fails.
 # Usage: run.sh WINDOW_TEXT_EXE PROGRAM_EXE...
 # The refreshes through a real client library (database.sh,
-# close-during-refresh.sh, code-page.sh) run where
+# close-during-refresh.sh, code-page.sh, unattended.sh, installation-search.sh) run where
 # AC_TEST_SERVER_DIR names a running tests/fixtures/firebird-server.sh and
 # AC_CLIENT_FORWARDER_64 (AC_CLIENT_FORWARDER_32 for a 32-bit program) the
 # client forwarder built by windows/wine-client-forwarder/build.sh.
@@ -45,7 +45,7 @@ for program in "$@"; do
   export AC_CLIENT_FORWARDER
   tests=(window automatic-run file-dialog missing-client)
   if [ -n "${AC_TEST_SERVER_DIR:-}" ] && [ -d "$AC_CLIENT_FORWARDER/builtin" ]; then
-    tests+=(database close-during-refresh code-page unattended)
+    tests+=(database close-during-refresh code-page unattended installation-search)
   else
     echo "$label: database, close-during-refresh, code-page, unattended: not run (no loopback server or no client forwarder for this program)"
   fi

@@ -11,7 +11,11 @@
  * structures those pointers reach in the same way.
  *
  * The one call that is more than forwarded is isc_attach_database: its texts
- * are read as a Windows client reads them (see below). */
+ * are read as a Windows client reads them (see below). The message texts
+ * (fb_interpret, isc_interprete) come back unchanged, as a Windows client's
+ * do: what they quote from the server (a file name, the system's reason) is
+ * in the server's own encoding, UTF-8 from a Linux server, which no client
+ * converts; the program reads it so. */
 #include <dlfcn.h>
 #include <locale.h>
 #include <stdarg.h>

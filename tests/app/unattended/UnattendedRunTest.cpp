@@ -94,6 +94,31 @@ TEST_F(UnattendedRunTest, TheSearchNamesAnUninstallEntryAsTheSource) {
     EXPECT_EQ(database->Count(), kAllRows);
 }
 
+// An uninstall entry whose folder holds no settings (an old installation
+// removed by hand) leaves the search to the next entry, and says so.
+TEST_F(UnattendedRunTest, AStaleEntryLeavesTheNextOneAndAFailedTestNamesWhatItTried) {
+    const std::string uninstall = "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\";
+    platform.AddInstallKey(uninstall + "Orvanto_is1", "D:\\Orvanto");
+    platform.AddInstallKey(uninstall + "Quandrel_is1", "\"D:\\Quandrel\" ");
+    platform.AddSettingsFile("D:\\Quandrel\\config.ini", "[Database]\r\nhost=" + ConfigDatabase::ServerEndpoint() +
+                                                             "\r\nFile=D:\\Quandrel\r\nuser=SYSDBA\r\n");
+    RunServices services = Services();
+    services.request.target.reset();
+    UnattendedRun(services).Run();
+    EXPECT_EQ(report.source, ConfigSource::QuandrelUninstall);
+    EXPECT_EQ(report.settingsFile, "D:\\Quandrel\\config.ini");
+    ASSERT_FALSE(report.passedOver.empty());
+    EXPECT_EQ(report.passedOver[6], (PassedOverSource{ConfigSource::OrvantoUninstall,
+                                                      PassedOverSource::Because::SettingsMissing,
+                                                      "D:\\Orvanto\\config.ini", ""}));
+    // Quandrel's database isn't on this server: the run that can't connect names what it tried.
+    EXPECT_EQ(report.databaseName, ConfigDatabase::ServerEndpoint() + ":D:\\Quandrel\\database\\config.fdb");
+    EXPECT_EQ(report.user, "SYSDBA");
+    EXPECT_EQ(report.outcome, RunReport::Outcome::ConnectionFailed);
+    EXPECT_EQ(ExitCodeOf(report), ExitCode::kConnectionFailed);
+    EXPECT_EQ(database->Count(), 0);
+}
+
 // A refresh in flight on another connection (COMUNI reserved, its rows
 // deleted and one written, nothing committed): the check reads the committed
 // rows, whichever way it reads them, and neither waits for the refresh nor
@@ -217,6 +242,9 @@ TEST_F(UnattendedRunTest, AWindowedRunWithALogKeepsItsBoxesAndTellsTheLastOutcom
     EXPECT_EQ(ExitCodeOf(report), ExitCode::kConnectionFailed);
     EXPECT_EQ(report.source, ConfigSource::CurrentDirectoryOrvanto);
     EXPECT_FALSE(report.failure.empty());
+    // The block of a run that can't connect names what it tried.
+    EXPECT_EQ(report.databaseName, ConfigDatabase::ServerEndpoint() + ":" + database->Path() + ".assente");
+    EXPECT_EQ(report.user, "SYSDBA");
 
     ui.Edit1.text = database->ConnectionString();
     ui.ClickButton1();
