@@ -42,7 +42,7 @@ done
 
 status=0
 ctest --test-dir "$build" --output-on-failure -j2 -L '^(server|faults)$' -E "$skip_regex" || status=$?
-# README's advice for the applications' old client libraries, on servers of
+# docs/behaviour.md's advice for the applications' old client libraries, on servers of
 # its own.
 bash tests/e2e/older-client.sh "$build/AggiornaComuni" "$PWD/tools/firebird4-server.sh" || status=1
 echo "firebird4 leg: $(( $(date +%s) - started )) s"

@@ -4,6 +4,7 @@
 #include <cctype>
 
 #include "app/run/EscapedText.h"
+#include "app/refresh/RefreshErrors.h"
 #include "app/run/ExitCodes.h"
 #include "app/run/QuotedArgument.h"
 #include "data/EmbeddedComuni.h"
@@ -197,10 +198,15 @@ std::string UsageText(SwitchStyle style) {
                       "(senza XDG_STATE_HOME: ~/.local/state/aggiornacomuni/aggiornacomuni.log).\n";
     text += "\nCodici d'uscita:\n";
     text += code(ExitCode::kRefreshed, "aggiornamento completato; con " + s("check") + ": la tabella è già aggiornata");
-    text += code(ExitCode::kMunicipalitiesRefused, "aggiornamento completato, ma alcuni comuni rifiutati (nel registro)");
+    const size_t municipalities = EmbeddedComuniOrigin().count;
+    text += code(ExitCode::kMunicipalitiesRefused,
+                 "aggiornamento completato, ma alcuni comuni rifiutati (nel registro): al più\n"
+                 "      l'1 % dell'elenco (" + std::to_string(MostRefusedMunicipalities(municipalities)) + " su " +
+                     std::to_string(municipalities) + "); di più è un rifiuto della tabella (codice 4)");
     text += code(ExitCode::kNoInstallation, "nessuna installazione trovata e nessun " + s("database"));
     text += code(ExitCode::kConnectionFailed, "il database non si raggiunge o non si apre");
-    text += code(ExitCode::kRefreshFailed, "aggiornamento non riuscito: la tabella conserva le sue righe");
+    text += code(ExitCode::kRefreshFailed, "aggiornamento non riuscito: la tabella conserva le sue righe (anche\n"
+                                           "      quando dopo la scrittura non contiene quello che è stato scritto)");
     text += code(ExitCode::kBadCommandLine, "riga di comando non valida");
     text += code(ExitCode::kInterrupted, std::string("interrotto (") +
                                              (windows ? "fine della sessione di Windows" : "segnale SIGTERM, SIGINT o SIGHUP") +
