@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build -j"$(nproc)" --target ac_bench ac_bench_network ac_bench_limits AggiornaComuni
+cmake --build build -j"$(nproc)" --target ac_bench ac_bench_network ac_bench_limits ac_bench_memory AggiornaComuni
 # A server of the benchmarks' own, so a test run can't stop it under them.
 export AC_TEST_SERVER_DIR=$PWD/build/bench-server
 bash tests/fixtures/firebird-server.sh start "$AC_TEST_SERVER_DIR"
@@ -14,6 +14,7 @@ export QT_QPA_PLATFORM=offscreen
 build/ac_bench
 build/ac_bench_network   # about half an hour: the row-by-row ways at 25 ms each way take seven minutes each
 build/ac_bench_limits
+build/ac_bench_memory   # a million old rows: a few minutes
 # The same limits on Firebird 4 (Debian 13's, in a chroot of its own).
 firebird4=$(mktemp -d /tmp/ac-bench-firebird4-XXXXXX)
 trap 'bash tests/fixtures/firebird-server.sh stop "$AC_TEST_SERVER_DIR"; bash tools/firebird4-server.sh stop "$firebird4"; rm -rf "$firebird4"' EXIT
