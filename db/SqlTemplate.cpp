@@ -30,4 +30,19 @@ std::string FillSql(const std::string& sqlTemplate, const std::map<std::string, 
     return sql;
 }
 
+std::string CompactSql(const std::string& sql) {
+    std::string compact;
+    for (std::size_t start = 0; start < sql.size();) {
+        std::size_t end = sql.find('\n', start);
+        if (end == std::string::npos) end = sql.size();
+        const std::size_t first = sql.find_first_not_of(" \t", start);
+        if (first < end && sql.compare(first, 2, "--") != 0) {
+            if (!compact.empty()) compact += '\n';
+            compact.append(sql, first, end - first);
+        }
+        start = end + 1;
+    }
+    return compact;
+}
+
 }  // namespace db

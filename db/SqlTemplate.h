@@ -12,4 +12,10 @@ namespace db {
 // apart unseen.
 std::string FillSql(const std::string& sqlTemplate, const std::map<std::string, std::string>& holes);
 
+// `sql` as it goes over the network: each line without its indentation, and
+// without the lines that are only a comment ("-- ..."). The statements are
+// written to be read; a slow link needn't carry their layout. Only for
+// statements whose string literals never span a line.
+std::string CompactSql(const std::string& sql);
+
 }  // namespace db

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The 32-bit leg: platform/, config/, data/, db/ and the window's logic
-# (app/TForm3, without a front end) with their tests, built as 32-bit x86
+# (app/window/TForm3 and app/refresh/, without a front end) with their tests, built as 32-bit x86
 # Linux code (-m32) and run under qemu-i386 against the private loopback
 # Firebird server that CTest starts, through Debian's 32-bit client library
 # (libfbclient2:i386). 32-bit Windows shares the data model the database layer

@@ -511,7 +511,7 @@ END)",
     bytes.insert(bytes.end(), kOldTexts, static_cast<unsigned>(kTextBytes));
     for (unsigned value : {16u, 16u, static_cast<unsigned>(kTextBytes), 16u, rows, 16u, 16u}) bytes.push_back(value);
     const db::TextRow answer =
-        db::SelectOneRow(database, transaction, sql, parameters, bytes, db::Database::kSqlDialect);
+        db::SelectOneRow(database, transaction, db::CompactSql(sql), parameters, bytes, db::Database::kSqlDialect);
 
     RefreshBlockResult result;
     constexpr std::size_t kFirstOld = 4;
@@ -555,7 +555,8 @@ END)",
     for (unsigned value : {16u, static_cast<unsigned>(rows_.size()), 16u, 16u}) bytes.push_back(value);
     bytes.insert(bytes.end(), kOldTexts, static_cast<unsigned>(kTextBytes));
     bytes.push_back(16);
-    const db::TextRow answer = db::SelectOneRow(database, transaction, sql, texts_, bytes, db::Database::kSqlDialect);
+    const db::TextRow answer =
+        db::SelectOneRow(database, transaction, db::CompactSql(sql), texts_, bytes, db::Database::kSqlDialect);
     constexpr std::size_t kFirst = InspectionSql::kOutputs;
     return {InspectionSql::Read(answer, 0), ReadWalk(answer, kFirst + 1, kFirst + 2, kFirst + 3, kFirst, kFirst + 4,
                                                      rows_.size())};
@@ -589,7 +590,7 @@ END)",
                                          {"WALK_VARIABLES", walk.Variables()},
                                          {"WALK", walk.Statements()}});
     const db::TextRow answer =
-        db::SelectOneRow(database, transaction, sql, others.texts_,
+        db::SelectOneRow(database, transaction, db::CompactSql(sql), others.texts_,
                          {16, static_cast<unsigned>(std::max<std::size_t>(written.size(), 1)), 16, 16},
                          db::Database::kSqlDialect);
     TableBesideNewRows table = ReadWalk(answer, 1, 2, 3, 0, std::nullopt, written.size());

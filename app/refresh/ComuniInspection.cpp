@@ -280,7 +280,8 @@ ComuniInspection InspectComuni(db::Database& database, db::Transaction& transact
                                     InspectionSql::Variables() + "BEGIN\n" + InspectionSql::Statements() +
                                     "  SUSPEND;\nEND";
             return InspectionSql::Read(
-                db::SelectOneRow(database, transaction, sql, {}, InspectionSql::OutputBytes(), db::Database::kSqlDialect),
+                db::SelectOneRow(database, transaction, db::CompactSql(sql), {}, InspectionSql::OutputBytes(),
+                                 db::Database::kSqlDialect),
                 0);
         } catch (const db::DatabaseError& error) {
             if (error.DatabaseUnusable()) throw;

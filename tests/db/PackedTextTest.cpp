@@ -100,4 +100,9 @@ TEST(SqlTemplateTest, FillsEveryHoleAndRefusesAnUnfilledOrUnknownOne) {
     EXPECT_EQ(db::FillSql("{{A}}", {{"A", "{{B}}"}}), "{{B}}");
 }
 
+TEST(SqlTemplateTest, CompactSqlKeepsTheStatementsAndDropsTheirLayout) {
+    EXPECT_EQ(db::CompactSql("BEGIN\n  -- why\n  X = 'a  b';\n\n    Y = 1; -- kept\nEND"),
+              "BEGIN\nX = 'a  b';\nY = 1; -- kept\nEND");
+}
+
 }  // namespace
