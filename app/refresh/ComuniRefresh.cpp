@@ -246,12 +246,7 @@ std::set<std::size_t> ComuniRefresh::WriteRefusedAgain(const std::vector<ComuniR
             ++wentIn;
             observer_.RowsWritten(1);
         } catch (const db::DatabaseError& error) {
-            if (const ForeignState* state = ForeignStateOfRow(list_, i)) {
-                if (error.ConnectionLost()) throw;
-                throw ForeignStateRefused(*state, error);
-            }
-            if (RefusesEveryRow(error, rows[i])) throw;
-            const TComune& record = *MunicipalityOfRow(list_, i);
+            const TComune& record = MunicipalityOfRefusal(rows, i, error);
             if (municipalitiesRefused - wentIn > bound) {
                 throw TooManyMunicipalitiesRefused(municipalitiesRefused - wentIn, false, list_.size(), record.CodFisc,
                                                    record.Comune, error.what());
@@ -294,11 +289,7 @@ void ComuniRefresh::WriteRowByRow(const std::vector<ComuniRow>& rows, const Comu
             poster.Post(rows[i]);
             observer_.RowsWritten(1);
         } catch (const db::DatabaseError& error) {
-            if (const ForeignState* state = ForeignStateOfRow(list_, i)) {
-                if (error.ConnectionLost()) throw;
-                throw ForeignStateRefused(*state, error);
-            }
-            if (RefusesEveryRow(error, rows[i])) throw;
+            MunicipalityOfRefusal(rows, i, error);
             refused.emplace_back(i, error.what());
             if (refused.size() > bound) {
                 const TComune& first = *MunicipalityOfRow(list_, refused.front().first);
@@ -330,6 +321,16 @@ void ComuniRefresh::WriteRowByRow(const std::vector<ComuniRow>& rows, const Comu
         for (std::size_t i : notWritten) codes.insert(AsReadBack(rows[i]).cadastralCode);
         facts_.changes = before->Finish(codes);
     }
+}
+
+const TComune& ComuniRefresh::MunicipalityOfRefusal(const std::vector<ComuniRow>& rows, std::size_t index,
+                                                    const db::DatabaseError& error) const {
+    if (const ForeignState* state = ForeignStateOfRow(list_, index)) {
+        if (error.ConnectionLost()) throw error;
+        throw ForeignStateRefused(*state, error);
+    }
+    if (RefusesEveryRow(error, rows[index])) throw error;
+    return *MunicipalityOfRow(list_, index);
 }
 
 void ComuniRefresh::ClearMunicipalitiesTable() {

@@ -15,6 +15,7 @@
 
 namespace db {
 class Database;
+class DatabaseError;
 class Transaction;
 }  // namespace db
 
@@ -73,6 +74,11 @@ private:
     std::set<std::size_t> WriteRefusedAgain(const std::vector<ComuniRow>& rows, const RefreshBlockResult& result);
     // The same, one row at a time, the table read back by the program.
     void WriteRowByRow(const std::vector<ComuniRow>& rows, const ComuniInspection& inspection);
+    // The municipality whose row (at `index` of `rows`) `error` refused, when
+    // that costs only its row; raises ForeignStateRefused, or `error` itself
+    // when no row could fare better.
+    const TComune& MunicipalityOfRefusal(const std::vector<ComuniRow>& rows, std::size_t index,
+                                       const db::DatabaseError& error) const;
     void ClearMunicipalitiesTable();
 
     void CheckTable(const RefreshTarget& target);
