@@ -79,4 +79,4 @@ window_text "$BOX_TITLE" >/dev/null && fail "the box stayed after the session's 
   [ "$(query "$database" "select count(*) from COMUNI where CODICE = 'X999'")" = 1 ] ||
   fail "the session's end during the refresh changed the table"
 
-echo "close during a refresh: WM_CLOSE and taskkill refused, the refresh wrote $((all_rows - 2)) rows; the session's end stopped the program (status $status) and kept the old row"
+echo "close during a refresh: WM_CLOSE and taskkill /pid refused, the refresh wrote $((all_rows - 2)) rows; the session's end stopped the program (status $status) and kept the old row"
