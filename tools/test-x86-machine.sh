@@ -2,17 +2,21 @@
 # The emulated x86 PC leg: the 32-bit AggiornaComuni.exe run whole, on a PC
 # that qemu emulates in software (no KVM), so 32-bit code runs there whatever
 # this machine's kernel allows. The PC is Debian 12 (its own kernel and
-# initramfs, a root made with debootstrap) with 32-bit Wine, a Firebird 3
-# server and the end-to-end tests' tools; it has no network.
+# initramfs, a root made with debootstrap) with 32-bit Wine beside 64-bit, as
+# tools/setup.sh installs them where the kernel runs 32-bit programs, a
+# Firebird 3 server and the end-to-end tests' tools; it has no network. The
+# 64-bit program runs there too, in its tests whose results depend on the
+# bits of Wine's tools, which start there as 32-bit programs (see
+# windows/test-under-wine.sh).
 #
 #   1. The PC's image (tools/x86-machine/build-image.sh), kept outside the
 #      clone, under AC_X86_MACHINE_CACHE (default $XDG_CACHE_HOME, or
 #      ~/.cache, /aggiornacomuni/x86-machine), keyed by a hash of its package
 #      lists and the scripts that make it, and reused while they are unchanged.
 #   2. On this machine, what the guest runs: windows/test-under-wine.sh
-#      --bits 32 --build-only (the 32-bit core tests and client probe, the
-#      32-bit client forwarder, built with winegcc -m32 in the image's build
-#      root, the 32-bit program, the window reader).
+#      --bits 32 --64bit-tool-bits --build-only (the 32-bit core tests and
+#      client probe, the client forwarders, built with winegcc in the image's
+#      build root, the 32-bit and the 64-bit program, the window reader).
 #   3. A run disk, made for this run: the project's files, those builds, and
 #      tools/x86-machine/guest-run.sh, which the guest's init runs.
 #   4. The PC boots, runs it, writes its results back to a third disk and
@@ -70,8 +74,8 @@ done
 flock -s 9
 
 # 2. What the guest runs.
-say "building the 32-bit programs"
-AC_WINE_TOOLS_ROOT=$image/root windows/test-under-wine.sh --bits 32 --build-only
+say "building the 32-bit programs and the 64-bit program"
+AC_WINE_TOOLS_ROOT=$image/root windows/test-under-wine.sh --bits 32 --64bit-tool-bits --build-only
 
 # 3. The run disk.
 work=$project/build-x86-machine
@@ -81,7 +85,8 @@ git ls-files -z --cached --others --exclude-standard |
   tar --null --ignore-failed-read -T - -cf - 2>/dev/null | tar -C "$work/disk/project" -xf -
 built=(build-win32/AggiornaComuni.exe build-win64/window-text.exe
        build-windows-32/tests build-windows-32/client-forwarder/builtin
-       build-windows-32/client-forwarder/placeholder build-windows-32/client-forwarder/probe)
+       build-windows-32/client-forwarder/placeholder build-windows-32/client-forwarder/probe
+       build-win64/AggiornaComuni.exe build-windows/client-forwarder/builtin build-windows/client-forwarder/placeholder)
 for path in "${built[@]}"; do
   mkdir -p "$work/disk/project/$(dirname "$path")"
   cp -a "$path" "$work/disk/project/$path"

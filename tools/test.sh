@@ -8,7 +8,9 @@
 #   - the 32-bit leg: the layer and the window's logic as 32-bit code under
 #     qemu-i386;
 #   - the emulated PC: the 32-bit Windows program whole, with its Windows
-#     tests, on a PC that qemu emulates in software (tools/test-x86-machine.sh);
+#     tests, and the 64-bit one in its tests that depend on the bits of Wine's
+#     tools, with 32-bit Wine beside 64-bit, on a PC that qemu emulates in
+#     software (tools/test-x86-machine.sh);
 #   - the sanitizer leg: the whole CTest suite again under AddressSanitizer
 #     and UndefinedBehaviorSanitizer;
 #   - the fuzz targets, for a bounded time;

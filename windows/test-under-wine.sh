@@ -20,9 +20,22 @@
 # own, with the loopback server reached through the client forwarder. Exits
 # non-zero when any test fails.
 #
-# Usage: test-under-wine.sh [--bits 64|32] [--build-only | --prebuilt]
+# Some of those tests use Wine's own tools (cmd, reg, taskkill, wmic) on the
+# program, and their results depend on the tools' bits: where 32-bit Wine is
+# installed, Debian's `wine` starts the tools as 32-bit programs, even in a
+# 64-bit prefix; elsewhere as 64-bit ones. Where 32-bit Wine is installed, the
+# 64-bit program runs those tests again with the tools started as 64-bit
+# programs, as on a machine without it (run.sh --wine64-tools); so each kind
+# of machine runs them both ways, with the emulated PC of
+# tools/test-x86-machine.sh, which has 32-bit Wine, running them with 32-bit
+# tools (--64bit-tool-bits) where this machine has none.
+#
+# Usage: test-under-wine.sh [--bits 64|32] [--64bit-tool-bits] [--build-only | --prebuilt]
 #   --bits B      only the programs of B bits (default: 64, and 32 where
 #                 32-bit Wine is installed); running the 32-bit ones needs it
+#   --64bit-tool-bits  with --bits 32: also the 64-bit program, with only its
+#                 tests whose results depend on the bits of Wine's tools
+#                 (built by --build-only, run by --prebuilt like the rest)
 #   --build-only  builds everything the tests run, and runs nothing
 #   --prebuilt    builds nothing: runs what an earlier --build-only left in
 #                 build-windows*/ and build-win*/ (on a machine with Wine and
@@ -35,16 +48,24 @@ set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 
 bits_asked=
+tool_bits_64=0
 build=1 run=1
 while [ $# -gt 0 ]; do
   case $1 in
     --bits) bits_asked=${2:-}; shift 2 ;;
+    --64bit-tool-bits) tool_bits_64=1; shift ;;
     --build-only) run=0; shift ;;
     --prebuilt) build=0; shift ;;
-    *) echo "usage: $0 [--bits 64|32] [--build-only | --prebuilt]" >&2; exit 2 ;;
+    *) echo "usage: $0 [--bits 64|32] [--64bit-tool-bits] [--build-only | --prebuilt]" >&2; exit 2 ;;
   esac
 done
 case $bits_asked in 64 | 32 | '') ;; *) echo "windows leg: --bits 64 or 32, not $bits_asked" >&2; exit 2 ;; esac
+[ "$tool_bits_64" -eq 0 ] || [ "$bits_asked" = 32 ] || { echo "windows leg: --64bit-tool-bits goes with --bits 32" >&2; exit 2; }
+# The end-to-end tests whose results depend on the bits of Wine's tools:
+# taskkill and wmic acting on the program (close-during-refresh), reg
+# writing the registry view the program reads (automatic-run), cmd starting
+# the program and its batch files (unattended).
+tool_bits_tests=automatic-run,close-during-refresh,unattended
 [ "$build" -eq 1 ] || [ "$run" -eq 1 ] || { echo "windows leg: --build-only and --prebuilt leave nothing to do" >&2; exit 2; }
 
 tools=()
@@ -81,7 +102,12 @@ if [ "$build" -eq 1 ]; then
   if [ "$with_64bit" -eq 1 ]; then
     cmake --preset windows-cross >/dev/null
     cmake --build build-windows -j"$(nproc)"
-    windows/wine-client-forwarder/build.sh build-windows/client-forwarder
+  fi
+  # The 64-bit program: all its tests, or its tool-bits tests alone.
+  if [ "$with_64bit" -eq 1 ] || [ "$tool_bits_64" -eq 1 ]; then
+    # Every machine here builds the 64-bit forwarder: AC_WINE_TOOLS_ROOT is
+    # for the 32-bit one.
+    AC_WINE_TOOLS_ROOT= windows/wine-client-forwarder/build.sh build-windows/client-forwarder
     echo "windows leg: building the 64-bit program"
     windows/build-program.sh 64 >/dev/null
   fi
@@ -106,6 +132,11 @@ if [ "$build" -eq 0 ]; then
       [ -e "$built" ] || { echo "windows leg: $built is missing; build it with --build-only" >&2; exit 1; }
     done
   done
+  if [ "$tool_bits_64" -eq 1 ]; then
+    for built in build-win64/AggiornaComuni.exe build-windows/client-forwarder/builtin; do
+      [ -e "$built" ] || { echo "windows leg: $built is missing; build it with --build-only" >&2; exit 1; }
+    done
+  fi
 fi
 
 export WINEDEBUG=-all DISPLAY=
@@ -236,6 +267,19 @@ if [ "$with_32bit" -eq 1 ]; then
   programs+=(build-win32/AggiornaComuni.exe)
 else
   echo "windows leg: no 32-bit Wine here; the 32-bit program is not run"
+fi
+# Wine's tools (see the top): the 64-bit program's tool-bits tests both ways.
+if [ "$with_64bit" -eq 1 ]; then
+  if has_32bit_wine; then
+    programs+=(--tests "$tool_bits_tests" --wine64-tools build-win64/AggiornaComuni.exe)
+    echo "windows leg: Wine's tools start as 32-bit programs here; the 64-bit program's $tool_bits_tests run again with them started as 64-bit ones"
+  else
+    echo "windows leg: no 32-bit Wine here: Wine's tools start as 64-bit programs (the emulated PC, tools/test-x86-machine.sh, runs the 64-bit program's $tool_bits_tests with 32-bit ones)"
+  fi
+fi
+if [ "$tool_bits_64" -eq 1 ]; then
+  programs+=(--tests "$tool_bits_tests" build-win64/AggiornaComuni.exe)
+  echo "windows leg: the 64-bit program's $tool_bits_tests, with Wine's tools started as $(has_32bit_wine && echo 32 || echo 64)-bit programs"
 fi
 # The refresh through the client forwarder, against this run's loopback server.
 export AC_TEST_SERVER_DIR=$server_dir

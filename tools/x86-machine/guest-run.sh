@@ -3,10 +3,12 @@
 # run.sh): puts the project where it was on the machine that made the run
 # disk, so the paths built into its test programs hold, then runs there, with
 # the project's own scripts and on what that machine built:
-#   - windows/test-under-wine.sh --bits 32 --prebuilt: the 32-bit core tests
-#     and client probe in a 32-bit prefix, then the Windows end-to-end tests
-#     on the 32-bit AggiornaComuni.exe, through the 32-bit client forwarder,
-#     against a Firebird 3 server of the guest's own;
+#   - windows/test-under-wine.sh --bits 32 --64bit-tool-bits --prebuilt: the
+#     32-bit core tests and client probe in a 32-bit prefix, then the Windows
+#     end-to-end tests on the 32-bit AggiornaComuni.exe, through the 32-bit
+#     client forwarder, against a Firebird 3 server of the guest's own, and
+#     those whose results depend on the bits of Wine's tools on the 64-bit
+#     one, with 32-bit Wine beside 64-bit as here;
 #   - where asked, the picture of the 32-bit program's window.
 # Every step's output goes to the console; a step that fails fails the run.
 # Usage: run.sh RUN_DISK RESULTS   (RUN_DISK/settings, RUN_DISK/project)
@@ -47,7 +49,7 @@ step() {
   [ "$step_status" -eq 0 ] || status=1
 }
 
-step wine-32bit windows/test-under-wine.sh --bits 32 --prebuilt
+step wine-32bit windows/test-under-wine.sh --bits 32 --64bit-tool-bits --prebuilt
 
 if [ "${AC_SCREENSHOT:-0}" = 1 ]; then
   step screenshot tools/with-x-server.sh \

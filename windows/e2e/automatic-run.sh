@@ -42,6 +42,9 @@ expect_not_found "$WORK/Orvanto" "$refusing_host:C:\\Dati\\CONFIG.GDB"
 mkdir -p "$WORK/installed" "$WORK/elsewhere"
 settings 'C:\Dati\INSTALLATO.GDB' >"$WORK/installed/config.ini"
 install_program "$WORK/program"
+# /reg:32 names the view the program reads whatever bits reg runs with: without
+# it a 32-bit reg (where 32-bit Wine is installed, see windows_pids in
+# common.sh) writes into that view, and a 64-bit one into the 64-bit view.
 wine reg add 'HKLM\SOFTWARE\Microsoft\Windows\CurrentVersion\Uninstall\Orvanto_is1' /v InstallLocation \
   /d "$(windows_path "$WORK/installed")\\" /f /reg:32 >/dev/null 2>&1
 expect_not_found "$WORK/elsewhere" "$refusing_host:C:\\Dati\\INSTALLATO.GDB" "$WORK/program"

@@ -5,9 +5,10 @@
 #   1. The automatic run on a database that refuses two municipalities,
 #      ZUNGRI (the first row written) and ABANO TERME (the last): while the
 #      first box shows, WM_CLOSE reaches the window (as from the taskbar's
-#      "Chiudi finestra"); while the second shows, `taskkill` without /f asks
-#      the program to close. The window and the refresh go on, and once the
-#      boxes are answered the table holds the new rows and the program ends.
+#      "Chiudi finestra"); while the second shows, `taskkill /pid` without /f
+#      asks the program to close, by each process id wmic lists for it. The
+#      window and the refresh go on, and once the boxes are answered the
+#      table holds the new rows and the program ends.
 #   2. Again, and while the first box shows, the session ends
 #      (WM_QUERYENDSESSION, then WM_ENDSESSION): the program rolls the refresh
 #      back and ends with exit code 6, and the table keeps its old row.
@@ -42,7 +43,13 @@ still_there "WM_CLOSE during the box ZUNGRI"
 answer_box
 text=$(shown_box)
 [ "$text" = "ABANO TERME" ] || fail "the second box says \"$text\", not ABANO TERME"
-wine taskkill /im AggiornaComuni.exe >"$WORK/taskkill.log" 2>&1 || fail "taskkill: $(tr -d '\r' <"$WORK/taskkill.log")"
+# By process id (see windows_pids in common.sh for why not taskkill /im):
+# taskkill ends with 0 only where it found windows of that process to ask.
+pids=$(windows_pids AggiornaComuni.exe)
+[ -n "$pids" ] || fail "wmic lists no AggiornaComuni.exe while its box ABANO TERME shows"
+for pid in $pids; do
+  wine taskkill /pid "$pid" >"$WORK/taskkill.log" 2>&1 || fail "taskkill /pid $pid: $(tr -d '\r' <"$WORK/taskkill.log")"
+done
 sleep "$(bound 2)"
 still_there "taskkill during the box ABANO TERME"
 # taskkill asks every window of the program to close, the box among them,
@@ -72,4 +79,4 @@ window_text "$BOX_TITLE" >/dev/null && fail "the box stayed after the session's 
   [ "$(query "$database" "select count(*) from COMUNI where CODICE = 'X999'")" = 1 ] ||
   fail "the session's end during the refresh changed the table"
 
-echo "close during a refresh: WM_CLOSE and taskkill refused, the refresh wrote $((all_rows - 2)) rows; the session's end stopped the program (status $status) and kept the old row"
+echo "close during a refresh: WM_CLOSE and taskkill /pid refused, the refresh wrote $((all_rows - 2)) rows; the session's end stopped the program (status $status) and kept the old row"

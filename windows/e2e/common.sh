@@ -32,6 +32,20 @@ trap end_test EXIT
 # The Windows path of a Linux path (Wine's drive Z: is the Linux root).
 windows_path() { winepath -w "$1" 2>/dev/null | tr -d '\r'; }
 
+# The Windows process ids of the running programs named $1 ("AggiornaComuni.exe"),
+# as wmic lists them, one a line. Where 32-bit Wine is installed, `wine`
+# starts Wine's own tools as 32-bit programs, even in a 64-bit prefix: Wine's
+# taskkill /im then misses a 64-bit program (it names a process by its
+# module list, which a 32-bit process can't read from a 64-bit one), and
+# Wine's tasklist prints nothing. wmic lists every process from either side.
+# Written to a file or a pipe, its list is UTF-16.
+windows_pids() {
+  local listed
+  listed=$(wine wmic process get Name,ProcessId 2>/dev/null | iconv -f UTF-16 -t UTF-8 | tr -d '\r') ||
+    fail "wmic listed no processes"
+  awk -v name="$1" 'tolower($1) == tolower(name) { print $2 }' <<<"$listed"
+}
+
 # What the windows titled $TITLE show (see window-text.cpp); arguments as
 # window-text's, the seconds of --wait and --gone stretched by bound.
 window_text() {

@@ -37,21 +37,41 @@ INSERT INTO COMUNI VALUES ('X999', 'XX', 'SCOMPARSO', NULL, NULL);"
 
 rows() { query "$1" "select count(*) from COMUNI"; }
 
+# The X windows a person could see: mapped, and not InputOnly. While Wine
+# confines the pointer it maps an InputOnly window of its own over the
+# confining rectangle (seen under emulation as the screen's size, with no
+# name, while cmd started the 64-bit program); nobody sees that one.
+seen_windows() {
+  local id
+  for id in $(xdotool search --onlyvisible --name '' 2>/dev/null); do
+    if xwininfo -id "$id" 2>/dev/null | grep -q 'Class: *InputOutput'; then echo "$id"; fi
+  done | sort
+}
+
+# "NAME" GEOMETRY of each X window $@, for a failure's message.
+described_windows() {
+  local id
+  for id in "$@"; do
+    printf '"%s" %s; ' "$(xdotool getwindowname "$id" 2>/dev/null)" "$(xwininfo -id "$id" 2>/dev/null | sed -n 's/^ *-geometry //p')"
+  done
+}
+
 # in_cmd FOLDER COMMAND ARGUMENTS...: runs the command with "wine cmd /c" from FOLDER, under
 # watch: fails when any window shows meanwhile. Its output goes to
 # $WORK/cmd.out; prints its exit code.
 in_cmd() {
   local folder=$1 status=0 before
   shift
-  before=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort || true)
+  before=$(seen_windows)
   (cd "$folder" && exec wine cmd /c "$@") >"$WORK/cmd.out" 2>"$WORK/cmd.err" &
   local pid=$!
   while kill -0 "$pid" 2>/dev/null; do
-    local now
-    now=$(xdotool search --onlyvisible --name '' 2>/dev/null | sort || true)
-    if [ -n "$(comm -13 <(printf '%s\n' "$before") <(printf '%s\n' "$now") | grep .)" ]; then
+    local new
+    new=$(comm -13 <(printf '%s\n' "$before") <(seen_windows) | grep . || true)
+    if [ -n "$new" ]; then
       kill "$pid" 2>/dev/null
-      fail "a window showed during \"$*\": $(for id in $now; do xdotool getwindowname "$id" 2>/dev/null; done | tr '\n' ',')"
+      # shellcheck disable=SC2086
+      fail "a window showed during \"$*\": $(described_windows $new)"
     fi
     sleep 0.05
   done
