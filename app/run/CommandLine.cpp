@@ -10,7 +10,7 @@
 
 namespace {
 
-enum class Switch { VerySilent, Silent, Check, Help, Database, User, Log, Password };
+enum class Switch { VerySilent, Silent, Check, Help, Database, User, Log, NoCompression, Password };
 enum class Value { None, Required, Optional };
 
 struct KnownSwitch {
@@ -29,6 +29,7 @@ const KnownSwitch kSwitches[] = {
     {"database", Switch::Database, Value::Required, false},
     {"user", Switch::User, Value::Required, false},
     {"log", Switch::Log, Value::Optional, false},
+    {"nocompressione", Switch::NoCompression, Value::None, false},
     // Named only to say why there is none.
     {"password", Switch::Password, Value::Optional, false},
     {"pwd", Switch::Password, Value::Optional, false},
@@ -133,6 +134,7 @@ std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<st
             options.log = true;
             options.logFile = written->value.value_or(std::string());
             break;
+        case Switch::NoCompression: options.noWireCompression = true; break;
         case Switch::Password: break;
         }
     }
@@ -176,6 +178,8 @@ std::string UsageText(SwitchStyle style) {
                                           " da solo: nel posto\npredefinito");
     text += item(s("check"), "confronta COMUNI con quello che l'aggiornamento scriverebbe,\n"
                              "senza scrivere nulla nel database; nessuna finestra");
+    text += item(s("nocompressione"), "la connessione non chiede la compressione dei dati in rete\n"
+                                      "(Firebird 3 e successivi la fanno quando la si chiede)");
     text += item(windows ? "/? o /HELP" : "--help", "questo testo");
     text += "\nLa password non si scrive mai sulla riga di comando, che ogni utente può\n"
             "leggere nell'elenco dei processi: è DefaultDatabasePassword di AggiornaComuni.ini\n"
