@@ -70,7 +70,7 @@ void WindowRefresh(const std::string& connection, const std::vector<std::string>
 }
 
 void AutomaticRun(const std::string& host, const std::string& path, const std::string& password,
-                  db::ServerCapabilities allowed) {
+                  db::ServerCapabilities allowed, bool wireCompression) {
     FakePlatform platform;
     platform.currentDirectory = "C:\\Zorv\\Orvanto";
     platform.programFolder = "C:\\Zorv\\Orvanto\\";
@@ -78,19 +78,22 @@ void AutomaticRun(const std::string& host, const std::string& path, const std::s
     platform.AddFile("C:\\Zorv\\Orvanto\\Orvanto.exe");
     platform.AddSettingsFile("C:\\Zorv\\Orvanto\\config.ini",
                              "[Database]\r\nhost=" + host + "\r\nFile=" + path + "\r\npwd=" + password + "\r\n");
-    RecordingFrontEnd window(RunServices{platform, "plinthova"});
+    RunRequest request;
+    request.wireCompression = wireCompression;
+    RecordingFrontEnd window(RunServices{platform, "plinthova", request});
     window.form().IBDatabaseConfig.LimitCapabilities(allowed);
     if (!window.FireTimer()) std::fprintf(stderr, "the installation was not found\n");
     ReportBoxes(window);
 }
 
 void RunWithoutWindow(const std::string& connection, const std::string& password, bool check,
-                   db::ServerCapabilities allowed) {
+                   db::ServerCapabilities allowed, bool wireCompression) {
     FakePlatform platform;
     RunRequest request;
     request.target = RefreshTarget{connection, {"SYSDBA", password, {}}};
     request.check = check;
     request.unattended = true;
+    request.wireCompression = wireCompression;
     RunReport report;
     UnattendedRun run(RunServices{platform, password, request, &report});
     run.Connection().LimitCapabilities(allowed);

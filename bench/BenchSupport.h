@@ -20,13 +20,15 @@ void WindowRefresh(const std::string& connection, const std::vector<std::string>
 // The program's automatic run, in process: the window shown in an Orvanto
 // installation whose settings name `path` on `host` ("localhost/PORT") with
 // SYSDBA's `password`, then Timer1's moment: the connection test, the refresh
-// and the completion box. The server is taken to do at most `allowed`.
+// and the completion box. The server is taken to do at most `allowed`; the
+// connections ask for a compressed wire unless `wireCompression` is false
+// (CompressioneRete=0).
 void AutomaticRun(const std::string& host, const std::string& path, const std::string& password,
-                  db::ServerCapabilities allowed = {true, true});
+                  db::ServerCapabilities allowed = {true, true}, bool wireCompression = true);
 
 // A run with no window and its log, as /VERYSILENT (or, `check`, /CHECK)
 // runs it on `connection` with SYSDBA's `password`: the connection test, then
 // the refresh or the check, with everything its log tells. Prints the outcome
 // when it isn't the one expected of a table that already holds the full list.
 void RunWithoutWindow(const std::string& connection, const std::string& password, bool check,
-                   db::ServerCapabilities allowed = {true, true});
+                   db::ServerCapabilities allowed = {true, true}, bool wireCompression = true);

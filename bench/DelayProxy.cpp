@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <condition_variable>
 #include <deque>
@@ -17,6 +18,9 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// What one TCP segment carries on an Ethernet link.
+constexpr ssize_t kSegmentBytes = 1448;
 
 int Connect(int port) {
     const int fd = socket(AF_INET, SOCK_STREAM, 0);
@@ -35,7 +39,8 @@ int Connect(int port) {
 
 }  // namespace
 
-DelayProxy::DelayProxy(int serverPort, int delayMilliseconds) : serverPort_(serverPort), delay_(delayMilliseconds) {
+DelayProxy::DelayProxy(int serverPort, int delayMilliseconds, long bitsPerSecond)
+    : serverPort_(serverPort), delay_(delayMilliseconds), bitsPerSecond_(bitsPerSecond) {
     listener_ = socket(AF_INET, SOCK_STREAM, 0);
     const int one = 1;
     setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
@@ -121,9 +126,23 @@ void DelayProxy::Relay(int from, int to, bool fromClient, std::shared_ptr<std::a
         // the server did (a request split over several reads counts once).
         if (fromClient && !clientSpokeLast->exchange(true)) ++requests_;
         const bool answer = !fromClient && clientSpokeLast->exchange(false);
+        const Clock::time_point now = Clock::now();
         std::lock_guard<std::mutex> lock(mutex);
-        queue.push_back(
-            {Clock::now() + std::chrono::milliseconds(delay_), std::string(buffer, static_cast<size_t>(n)), answer});
+        if (bitsPerSecond_ <= 0) {
+            queue.push_back({now + std::chrono::milliseconds(delay_), std::string(buffer, static_cast<size_t>(n)), answer});
+        } else {
+            // Segment by segment, so the far side gets the first bytes of a
+            // long send before the link has sent the last.
+            std::lock_guard<std::mutex> link(linkMutex_);
+            Clock::time_point& free = linkFree_[fromClient ? 0 : 1];
+            for (ssize_t at = 0; at < n; at += kSegmentBytes) {
+                const ssize_t size = std::min<ssize_t>(kSegmentBytes, n - at);
+                free = std::max(free, now) + std::chrono::duration_cast<Clock::duration>(
+                                                 std::chrono::duration<double>(size * 8.0 / bitsPerSecond_));
+                queue.push_back({free + std::chrono::milliseconds(delay_),
+                                 std::string(buffer + at, static_cast<size_t>(size)), answer && at == 0});
+            }
+        }
         ready.notify_one();
     }
     {

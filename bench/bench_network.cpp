@@ -9,10 +9,16 @@
 // (left out from 25 ms on: 16,320 round trips). Then, for the automatic run,
 // the logged refresh and /CHECK, the time the slowest link adds to each and
 // its round trips and bytes step by step. The program's runs are timed five
-// times (the median), the others once.
+// times (the median), the others once. Last, the bandwidth table: the three
+// roads and an isql-fb script of 32 EXECUTE BLOCKs, each with a plain and a
+// compressed wire, their round trips and bytes each way, and their time at
+// 25 ms each way alone, with 2 Mbit/s and with 512 kbit/s each way, beside
+// the goals at 512 kbit/s.
 // Prints tables; asserts nothing.
 //   ac_bench_network [--program] [DELAY_MS...]
+//   ac_bench_network --bandwidth
 //   --program: only the program's runs (without EXECUTE BLOCK only at 1 ms)
+//   --bandwidth: only the bandwidth table (a few minutes)
 #include <QApplication>
 #include <algorithm>
 #include <cctype>
@@ -58,6 +64,48 @@ std::string IsqlScript(const std::vector<BareRow>& rows, const std::string& dir)
     }
     script << "COMMIT;\n";
     return path;
+}
+
+// The same rows as a script of kScriptBlocks EXECUTE BLOCKs, as someone who
+// knows Firebird would write the refresh for isql-fb: the bandwidth table's
+// anchor.
+constexpr size_t kScriptBlocks = 32;
+
+std::string IsqlBlockScript(const std::vector<BareRow>& rows, const std::string& dir) {
+    const std::string path = dir + "/blocks.sql";
+    std::ofstream script(path, std::ios::binary);
+    script << "SET SQL DIALECT 1;\nDelete from Comuni;\nSET TERM ^ ;\n";
+    auto quoted = [](const std::string& text) {
+        if (text.empty()) return std::string("NULL");
+        std::string out = "'";
+        for (char c : text) out += (c == '\'') ? std::string("''") : std::string(1, c);
+        return out + "'";
+    };
+    const size_t perBlock = (rows.size() + kScriptBlocks - 1) / kScriptBlocks;
+    for (size_t first = 0; first < rows.size(); first += perBlock) {
+        script << "EXECUTE BLOCK AS BEGIN\n";
+        for (size_t i = first; i < std::min(rows.size(), first + perBlock); ++i) {
+            const BareRow& row = rows[i];
+            script << "insert into COMUNI (CAP, CODICE, COMUNE, PREFISSO, PROVINCIA) values (" << quoted(row.cap)
+                   << ", " << quoted(row.cadastralCode) << ", " << quoted(row.comune) << ", NULL, "
+                   << quoted(row.provincia) << ");\n";
+        }
+        script << "END^\n";
+    }
+    script << "SET TERM ; ^\nCOMMIT;\n";
+    return path;
+}
+
+// A folder for the client's configuration (variable FIREBIRD) that asks for
+// a compressed wire, as an isql-fb user would: a firebird.conf of its own,
+// the client's messages beside it.
+std::string CompressingClientFolder(const std::string& dir) {
+    const std::string folder = dir + "/compressing-client";
+    const std::string make = "mkdir -p '" + folder + "' && echo 'WireCompression = true' > '" + folder +
+                             "/firebird.conf' && for m in /usr/lib/*/firebird/3.0/firebird.msg; do cp \"$m\" '" +
+                             folder + "/' && break; done";
+    if (std::system(make.c_str()) != 0) std::fprintf(stderr, "the compressing client's folder was not made\n");
+    return folder;
 }
 
 // What a statement the program sends does, for the step tables.
@@ -148,6 +196,99 @@ void PrintAddedTime(const char* name, const Road& road, int serverPort, int dela
     std::fflush(stdout);
 }
 
+struct Link {
+    const char* name;
+    int delay;
+    long bitsPerSecond;
+};
+
+const Link kLinks[] = {
+    {"25 ms", kSlowDelay, 0},
+    {"25 ms + 2 Mbit/s", kSlowDelay, 2'000'000},
+    {"25 ms + 512 kbit/s", kSlowDelay, 512'000},
+};
+
+constexpr int kBandwidthRepeats = 3;  // the median of three
+
+struct BandwidthRoad {
+    const char* name;
+    double goal;  // seconds at 512 kbit/s each way, compressed; 0: none
+    int repeats;
+    std::function<void(int port, bool compressed)> run;
+};
+
+// The bandwidth table. The program's roads first, the automatic run before
+// the two that expect a table holding the full list (it leaves one), the
+// script last.
+void PrintBandwidthTable(int serverPort, const ConfigDatabase& fixture, const std::vector<BareRow>& rows) {
+    const std::string dir = fixture.Path().substr(0, fixture.Path().rfind('/'));
+    const std::string script = IsqlBlockScript(rows, dir);
+    const std::string client = CompressingClientFolder(dir);
+    const auto at = [](int port) { return "localhost/" + std::to_string(port); };
+    const BandwidthRoad roads[] = {
+        {"the window's automatic run", 2.6, kBandwidthRepeats,
+         [&](int port, bool compressed) {
+             AutomaticRun(at(port), fixture.Path(), fixture.Password(), {true, true}, compressed);
+         }},
+        {"`--verysilent --log` (the refresh, its log)", 2.8, kBandwidthRepeats,
+         [&](int port, bool compressed) {
+             RunWithoutWindow(at(port) + ":" + fixture.Path(), fixture.Password(), false, {true, true}, compressed);
+         }},
+        {"`--check`", 2.6, kBandwidthRepeats,
+         [&](int port, bool compressed) {
+             RunWithoutWindow(at(port) + ":" + fixture.Path(), fixture.Password(), true, {true, true}, compressed);
+         }},
+        {"isql-fb, a script of 32 EXECUTE BLOCKs", 0, 1,
+         [&](int port, bool compressed) {
+             const std::string isql = std::string(compressed ? "FIREBIRD='" + client + "' " : "") +
+                                      "isql-fb -q -user SYSDBA -password '" + fixture.Password() + "' -i '" + script +
+                                      "' '" + at(port) + ":" + fixture.Path() + "' > /dev/null";
+             if (std::system(isql.c_str()) != 0) std::fprintf(stderr, "isql-fb failed\n");
+         }},
+    };
+    {
+        // A table that holds the full list, as every road but the first run finds it.
+        DelayProxy direct(serverPort, 0);
+        roads[0].run(direct.Port(), true);
+    }
+    std::printf("\nBandwidth: each road with a plain and a compressed wire; round trips and bytes counted at 25 ms "
+                "each way; the program's times the median of %d runs, the script's of one.\n\n",
+                kBandwidthRepeats);
+    std::printf("| road | wire | round trips | KB sent | KB received |");
+    for (const Link& link : kLinks) std::printf(" %s |", link.name);
+    std::printf(" goal at 512 kbit/s |\n|---|---|---|---|---|---|---|---|---|\n");
+    for (const BandwidthRoad& road : roads) {
+        for (const bool compressed : {false, true}) {
+            long requests = 0, sent = 0, received = 0;
+            std::vector<double> medians;
+            for (const Link& link : kLinks) {
+                DelayProxy proxy(serverPort, link.delay, link.bitsPerSecond);
+                std::vector<double> times;
+                for (int i = 0; i < road.repeats; ++i) {
+                    proxy.ResetCount();
+                    times.push_back(Seconds([&] { road.run(proxy.Port(), compressed); }));
+                }
+                if (&link == &kLinks[0]) {
+                    requests = proxy.Requests();
+                    sent = proxy.ClientBytes();
+                    received = proxy.ServerBytes();
+                }
+                std::sort(times.begin(), times.end());
+                medians.push_back(times[times.size() / 2]);
+            }
+            std::printf("| %s | %s | %ld | %.1f | %.1f |", road.name, compressed ? "compressed" : "plain", requests,
+                        sent / 1024.0, received / 1024.0);
+            for (const double seconds : medians) std::printf(" %.2f s |", seconds);
+            if (road.goal > 0 && compressed) {
+                std::printf(" %.1f s: %s |\n", road.goal, medians.back() <= road.goal ? "met" : "not met");
+            } else {
+                std::printf(" |\n");
+            }
+            std::fflush(stdout);
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -166,6 +307,9 @@ int main(int argc, char* argv[]) {
     for (int i = 1; i < argc; ++i) {
         if (std::string(argv[i]) == "--program") {
             programOnly = true;
+        } else if (std::string(argv[i]) == "--bandwidth") {
+            PrintBandwidthTable(serverPort, fixture, rows);
+            return 0;
         } else {
             delays.push_back(std::atoi(argv[i]));
         }
@@ -239,6 +383,7 @@ int main(int argc, char* argv[]) {
         const double seconds = Seconds([&] { road.run(proxy.Port()); });
         PrintSteps(road.name, counter, stepDelay, seconds, proxy);
     }
+    PrintBandwidthTable(serverPort, fixture, rows);
     if (fixture.Count() != static_cast<long>(rows.size())) std::fprintf(stderr, "unexpected row count\n");
     return 0;
 }

@@ -2,9 +2,20 @@
 # Builds and runs the benchmarks with the private loopback server running (and
 # the server's limits again on Firebird 4), then times the program's own start
 # until its window is on an X screen.
+#   bench/run.sh --bandwidth   only the bandwidth table of bench_network (a few
+#                              minutes): the roads' bytes and their time at
+#                              25 ms each way with 2 Mbit/s and 512 kbit/s
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")/.."
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+if [ "${1:-}" = --bandwidth ]; then
+  cmake --build build -j"$(nproc)" --target ac_bench_network
+  export AC_TEST_SERVER_DIR=$PWD/build/bench-server
+  bash tests/fixtures/firebird-server.sh start "$AC_TEST_SERVER_DIR"
+  trap 'bash tests/fixtures/firebird-server.sh stop "$AC_TEST_SERVER_DIR"' EXIT
+  QT_QPA_PLATFORM=offscreen build/ac_bench_network --bandwidth
+  exit
+fi
 cmake --build build -j"$(nproc)" --target ac_bench ac_bench_network ac_bench_limits ac_bench_memory AggiornaComuni
 # A server of the benchmarks' own, so a test run can't stop it under them.
 export AC_TEST_SERVER_DIR=$PWD/build/bench-server

@@ -8,6 +8,7 @@ namespace {
 constexpr const char* kSection = "Impostazioni";
 constexpr const char* kDefaultPasswordKey = "DefaultDatabasePassword";
 constexpr const char* kDefaultPassword = "plinthova";
+constexpr const char* kWireCompressionKey = "CompressioneRete";
 }  // namespace
 
 std::string ProgramSettingsPath(const Platform& platform) {
@@ -17,6 +18,10 @@ std::string ProgramSettingsPath(const Platform& platform) {
 
 std::string DefaultDatabasePassword(const Platform& platform) {
     return platform.OpenSettings(ProgramSettingsPath(platform))->ReadString(kSection, kDefaultPasswordKey, kDefaultPassword);
+}
+
+bool WireCompressionSetting(const Platform& platform) {
+    return platform.OpenSettings(ProgramSettingsPath(platform))->ReadInteger(kSection, kWireCompressionKey, 1) != 0;
 }
 
 std::string ProgramSettingsProblem(const Platform& platform) {

@@ -12,6 +12,11 @@ class Platform;
 // (key "DefaultDatabasePassword"; "plinthova" when the file or key is missing).
 std::string DefaultDatabasePassword(const Platform& platform);
 
+// Whether the program's connections ask for a compressed wire (key
+// "CompressioneRete"): on unless the file sets it to 0. Read as an integer:
+// a value that isn't one leaves it on.
+bool WireCompressionSetting(const Platform& platform);
+
 // Where DefaultDatabasePassword is read from.
 std::string ProgramSettingsPath(const Platform& platform);
 

@@ -51,6 +51,15 @@ struct ClientApi {
     // Required as well: the only formatter InterBase's clients have. The header
     // declares it deprecated, so its type is spelt out, with the same convention.
     ISC_LONG(ISC_EXPORT* isc_interprete)(ISC_SCHAR*, ISC_STATUS**) = nullptr;
+
+    // The library is Firebird 3 or later: it exports fb_get_master_interface,
+    // the entry to the object API that Firebird 3.0 brought (never called
+    // here). Only such a client reads isc_dpb_config, and with it can be asked
+    // to compress the wire (docs/performance.md, "Wire compression").
+    // InterBase's gds32 and the clients of Firebird 1.5 to 2.5 lack it. A
+    // version number (isc_get_client_major_version) wouldn't tell: InterBase
+    // numbers its own versions (6, 7, ... 2020), past Firebird's 3.
+    bool firebird3OrLater = false;
 };
 
 // Each pointer has exactly the type the header declares, calling convention

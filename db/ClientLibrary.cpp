@@ -64,6 +64,7 @@ const char* ResolveAll(Module module, ClientApi& api) {
 #define AC_RESOLVE_OPTIONAL(name) Resolve(module, #name, api.name);
     AC_OPTIONAL_CLIENT_FUNCTIONS(AC_RESOLVE_OPTIONAL)
 #undef AC_RESOLVE_OPTIONAL
+    api.firebird3OrLater = Find(module, "fb_get_master_interface") != nullptr;
     return missing;
 }
 

@@ -44,6 +44,26 @@ int MajorVersion(const std::string& version) {
     return major;
 }
 
+// The attachment's parameters; isc_dpb_config only when `askCompression`.
+ParameterBlock AttachmentParameters(const Login& login, const std::string& characterSet, bool askCompression) {
+    ParameterBlock dpb(isc_dpb_version1);
+    dpb.AddInt(isc_dpb_sql_dialect, Database::kSqlDialect);
+    dpb.AddInt(isc_dpb_connect_timeout, Database::kConnectTimeoutSeconds);
+    dpb.AddString(isc_dpb_lc_ctype, characterSet, "lc_ctype");
+    if (!login.user.empty()) {
+        dpb.AddString(isc_dpb_user_name, login.user, "user_name");
+        dpb.AddString(isc_dpb_password, login.password, "password");
+    }
+    if (!login.role.empty()) dpb.AddString(isc_dpb_sql_role_name, login.role, "sql_role_name");
+    if (askCompression) dpb.AddString(isc_dpb_config, Database::kWireCompressionConfig, "config");
+    return dpb;
+}
+
+// What a client or a server says of a parameter block it doesn't take.
+bool RefusedParameters(const ISC_STATUS* status) {
+    return status[1] == isc_bad_dpb_content || status[1] == isc_bad_dpb_form;
+}
+
 }  // namespace
 
 Database::Database(ClientLibrary& library) : library_(library), handle_(std::make_unique<AttachmentHandle>()) {}
@@ -60,18 +80,11 @@ void Database::SetDatabaseName(const std::string& name) {
 void Database::Open() {
     if (Connected()) return;
     const ClientApi& api = library_.Api();
-    ParameterBlock dpb(isc_dpb_version1);
-    dpb.AddInt(isc_dpb_sql_dialect, kSqlDialect);
-    dpb.AddInt(isc_dpb_connect_timeout, kConnectTimeoutSeconds);
-    dpb.AddString(isc_dpb_lc_ctype, characterSet_, "lc_ctype");
-    if (!login_.user.empty()) {
-        dpb.AddString(isc_dpb_user_name, login_.user, "user_name");
-        dpb.AddString(isc_dpb_password, login_.password, "password");
-    }
-    if (!login_.role.empty()) dpb.AddString(isc_dpb_sql_role_name, login_.role, "sql_role_name");
+    bool askCompression = wireCompression_ && api.firebird3OrLater;
     StatusVector status(api);
     isc_db_handle handle = 0;
-    {
+    const auto attach = [&] {
+        const ParameterBlock dpb = AttachmentParameters(login_, characterSet_, askCompression);
         // The name and the login go as the program's text, exactly: the ANSI
         // code page on Windows, which every client reads there; UTF-8 on
         // Linux, which a client reads in the locale's codeset. No
@@ -80,10 +93,19 @@ void Database::Open() {
         // own code page, another name ("SocietÃ ").
         const Utf8ThreadLocale utf8;
         api.isc_attach_database(status.Vector(), 0, name_.c_str(), &handle, dpb.Length(), dpb.Data());
+    };
+    attach();
+    // A Firebird 3 client passes isc_dpb_config on to the server, where
+    // Firebird 3 and later take it out and Firebird 2 skips it as unknown;
+    // should some server refuse it all the same, the attachment does without.
+    if (askCompression && status.Failed() && RefusedParameters(status.Vector())) {
+        askCompression = false;
+        attach();
     }
     status.Check();
     api_ = &api;
     handle_->value = handle;
+    wireCompressionAsked_ = askCompression;
     ++connectionNumber_;
     AskCapabilities();
 }
@@ -96,6 +118,7 @@ void Database::AskCapabilities() {
     api_->isc_database_info(status.Vector(), &handle_->value, sizeof items, items, sizeof buffer, buffer);
     capabilities_ = {};
     serverVersion_.clear();
+    firebirdMajorVersion_ = 0;
     // A server that can't say what it is gets the plainest path: row by row, no waiting.
     if (status.Failed()) return;
     unsigned ods = 0;
@@ -115,6 +138,7 @@ void Database::AskCapabilities() {
     serverVersion_ = firebirdVersion.empty() ? version : firebirdVersion;
     // InterBase and Firebird 1.0 don't know isc_info_firebird_version: no major version, no features.
     const int firebird = MajorVersion(firebirdVersion);
+    firebirdMajorVersion_ = firebird;
     capabilities_.lockTimeout = firebird >= 2 && allowed_.lockTimeout;
     capabilities_.executeBlock = firebird >= 2 && ods >= 11 && allowed_.executeBlock;
 }

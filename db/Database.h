@@ -56,6 +56,16 @@ public:
     // Another connection character set than kCharacterSet, for a test of
     // what the server describes over one.
     void SetConnectionCharacterSet(const std::string& name) { characterSet_ = name; }
+    // Whether the next Open() asks for a compressed wire (on by default).
+    // Only a client of Firebird 3 or later is asked, with isc_dpb_config
+    // "WireCompression=true"; an older one never sees the parameter. The
+    // attachment is compressed when the server is Firebird 3 or later too:
+    // RDB$GET_CONTEXT('SYSTEM', 'WIRE_COMPRESSED') says (WireCompressedSql).
+    void SetWireCompression(bool on) { wireCompression_ = on; }
+    // The open connection asked for it: the switch was on and the client is
+    // Firebird 3 or later, and no refusal made the attachment do without.
+    bool WireCompressionAsked() const { return Connected() && wireCompressionAsked_; }
+    static constexpr const char* kWireCompressionConfig = "WireCompression=true";
     static constexpr int kSqlDialect = 1;
     static constexpr const char* kCharacterSet = "WIN1252";
     // Enough for a slow WAN handshake; a host that never answers mustn't freeze the window the client's 180 s.
@@ -79,6 +89,9 @@ public:
     // The server's version text ("LI-V3.0.11.33703 Firebird 3.0"), or empty
     // when it gave none.
     const std::string& ServerVersion() const { return serverVersion_; }
+    // The connected server's Firebird major version (3 for 3.0.11); 0 for
+    // InterBase and Firebird 1.0, which don't say it, and when not connected.
+    int FirebirdMajorVersion() const { return Connected() ? firebirdMajorVersion_ : 0; }
     // Lets this connection and later ones use at most `allowed`: a test plays
     // an older server on a Firebird 3 one.
     void LimitCapabilities(ServerCapabilities allowed);
@@ -103,12 +116,15 @@ private:
     std::string name_;
     Login login_;
     std::string characterSet_ = kCharacterSet;
+    bool wireCompression_ = true;
+    bool wireCompressionAsked_ = false;
     const ClientApi* api_ = nullptr;
     std::unique_ptr<AttachmentHandle> handle_;
     unsigned long connectionNumber_ = 0;
     ServerCapabilities capabilities_;
     ServerCapabilities allowed_{true, true};
     std::string serverVersion_;
+    int firebirdMajorVersion_ = 0;
     std::vector<Transaction*> transactions_;
     std::vector<DataSet*> dataSets_;
 };

@@ -23,6 +23,9 @@ struct RefreshFacts {
     bool connected = false;
     // The server's version text, once connected.
     std::string serverVersion;
+    // Whether the attachment's wire is compressed, as the server says
+    // (db::WireCompressedSql); nothing when it doesn't (an older server).
+    std::optional<bool> wireCompressed;
     // Whether the rows went in blocks (EXECUTE BLOCK) or one at a time.
     std::optional<bool> inBlocks;
     // Whether the connection is compressed, where the server tells.

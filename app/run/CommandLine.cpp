@@ -12,7 +12,7 @@
 
 namespace {
 
-enum class Switch { VerySilent, Silent, Check, Help, Database, User, Log };
+enum class Switch { VerySilent, Silent, Check, Help, Database, User, Log, NoCompression };
 enum class Value { None, Required, Optional };
 
 struct KnownSwitch {
@@ -31,6 +31,7 @@ const KnownSwitch kSwitches[] = {
     {"database", Switch::Database, Value::Required, false},
     {"user", Switch::User, Value::Required, false},
     {"log", Switch::Log, Value::Optional, false},
+    {"nocompressione", Switch::NoCompression, Value::None, false},
 };
 
 // "/DATABASE" on Windows, "--database" on Linux.
@@ -142,6 +143,7 @@ std::variant<RunOptions, CommandLineError> ParseCommandLine(const std::vector<st
             options.log = true;
             options.logFile = written->value.value_or(std::string());
             break;
+        case Switch::NoCompression: options.noWireCompression = true; break;
         }
     }
     if (options.user && !options.database) {
@@ -184,6 +186,8 @@ std::string UsageText(SwitchStyle style) {
                                           " da solo: nel posto\npredefinito");
     text += item(s("check"), "confronta COMUNI con quello che l'aggiornamento scriverebbe,\n"
                              "senza scrivere nulla nel database; nessuna finestra");
+    text += item(s("nocompressione"), "la connessione non chiede la compressione dei dati in rete\n"
+                                      "(Firebird 3 e successivi la fanno quando la si chiede)");
     text += item(windows ? "/? o /HELP" : "--help", "questo testo");
     text += "\nLa password non si scrive mai sulla riga di comando, che ogni utente può\n"
             "leggere nell'elenco dei processi: è DefaultDatabasePassword di AggiornaComuni.ini\n"

@@ -6,7 +6,8 @@
 #include <vector>
 
 // The program's switches, after Inno Setup's: "/VERYSILENT", "/SILENT",
-// "/DATABASE=name", "/USER=name", "/LOG[=file]", "/CHECK", "/?" and "/HELP".
+// "/DATABASE=name", "/USER=name", "/LOG[=file]", "/CHECK", "/NOCOMPRESSIONE",
+// "/?" and "/HELP".
 // Windows takes them with "/" or "--" in any case ("/verysilent",
 // "--VERYSILENT"); Linux only the "--" forms as written ("--verysilent").
 // There is no switch for the password, which any user could read in the list
@@ -26,6 +27,8 @@ struct RunOptions {
     bool log = false;
     // Where the log goes; empty: its default place.
     std::string logFile;
+    // /NOCOMPRESSIONE: the connections don't ask for a compressed wire.
+    bool noWireCompression = false;
 
     // No person answers: /SILENT, /VERYSILENT or /CHECK. Each box's text
     // goes to the log, and the window (if any) closes when the run ends.

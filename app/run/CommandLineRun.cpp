@@ -52,6 +52,7 @@ RunServices CommandLineRun::Services() {
     if (options_.database) request.target = RefreshTarget{*options_.database, {options_.user.value_or("SYSDBA"), password, {}}};
     request.check = options_.check;
     request.unattended = options_.Unattended();
+    request.wireCompression = !options_.noWireCompression && WireCompressionSetting(platform_);
     return RunServices{platform_, password, request, report_ ? &*report_ : nullptr, interruption_};
 }
 

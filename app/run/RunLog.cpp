@@ -256,6 +256,9 @@ std::string FormatRunLog(const RunLogHeading& heading, const RunReport& report) 
     if (!report.user.empty()) text += "Utente: " + EscapedLine(report.user) + "\n";
     if (!report.settingsProblem.empty()) text += "Impostazioni del programma: " + EscapedLine(report.settingsProblem) + "\n";
     if (!report.facts.serverVersion.empty()) text += "Server: " + EscapedLine(report.facts.serverVersion) + "\n";
+    if (report.facts.wireCompressed) {
+        text += std::string("Compressione della connessione: ") + (*report.facts.wireCompressed ? "sì" : "no") + "\n";
+    }
     if (report.facts.inBlocks) {
         text += *report.facts.inBlocks ? "Scrittura: a blocchi di righe (EXECUTE BLOCK)\n" : "Scrittura: una riga per volta\n";
     }

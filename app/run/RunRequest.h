@@ -14,4 +14,6 @@ struct RunRequest {
     bool check = false;
     // Nobody answers: the run ends (the window, if any, closes) whatever the outcome.
     bool unattended = false;
+    // The connections ask for a compressed wire (db::Database::SetWireCompression).
+    bool wireCompression = true;
 };

@@ -11,7 +11,9 @@
 #include "data/MunicipalityList.h"
 
 UnattendedRun::UnattendedRun(RunServices services)
-    : services_(std::move(services)), report_(services_.report ? *services_.report : unkeptReport_) {}
+    : services_(std::move(services)), report_(services_.report ? *services_.report : unkeptReport_) {
+    connection_.SetWireCompression(services_.request.wireCompression);
+}
 
 void UnattendedRun::Run() {
     try {

@@ -64,6 +64,7 @@ TForm3::TForm3(FormControls controls, RunServices services)
     ProgressBar1.SetPosition(0);
     IBDatabaseConfig.SetDatabaseName("C:\\Zorv\\Orvanto\\database\\CONFIG.GDB");
     IBDatabaseConfig.SetParams(ConnectionParamLines("SYSDBA", services_.defaultDatabasePassword, std::string()));
+    IBDatabaseConfig.SetWireCompression(services_.request.wireCompression);
     Timer1.SetEnabled(false);
     Timer1.SetInterval(Form3Layout::kTimer1Interval);
 

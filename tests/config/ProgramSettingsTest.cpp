@@ -23,6 +23,30 @@ TEST(DefaultDatabasePasswordTest, TheFileIsNamedAfterTheExecutable) {
     EXPECT_EQ(DefaultDatabasePassword(platform), "");  // present but empty stays empty
 }
 
+// Off only where the installation writes 0; a word that isn't a number
+// leaves it on, as any integer setting keeps its default.
+TEST(WireCompressionSettingTest, IsOnUnlessTheInstallationWritesZero) {
+    const struct {
+        const char* name;
+        const char* file;  // nullptr: no settings file
+        bool on;
+    } kCases[] = {
+        {"NoFile", nullptr, true},
+        {"NoKey", "[Impostazioni]\r\nDefaultDatabasePassword=altra\r\n", true},
+        {"Zero", "[Impostazioni]\r\nCompressioneRete=0\r\n", false},
+        {"KeyInAnyCase", "[impostazioni]\ncompressionerete = 0\n", false},
+        {"One", "[Impostazioni]\r\nCompressioneRete=1\r\n", true},
+        {"NotANumber", "[Impostazioni]\r\nCompressioneRete=no\r\n", true},
+        {"OtherSection", "[Database]\r\nCompressioneRete=0\r\n", true},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        FakePlatform platform;
+        if (row.file) platform.AddSettingsFile("C:\\Prog\\AggiornaComuni.ini", row.file);
+        EXPECT_EQ(WireCompressionSetting(platform), row.on);
+    }
+}
+
 // A settings file there but unreadable (another user's, mode 600) is named
 // with the system's reason, for the run's log; a missing one is no problem.
 TEST(ProgramSettingsProblemTest, NamesAFileThatIsThereButCantBeRead) {

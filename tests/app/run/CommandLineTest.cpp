@@ -68,6 +68,8 @@ const ParseCase kParseCases[] = {
     {"QuestionMark", kWindows, {"/?"}, kHelp, false, true, false},
     {"Help", kWindows, {"/Help"}, kHelp, false, true, false},
     {"PosixHelp", kPosix, {"--help"}, kHelp, false, true, false},
+    {"NoCompressionGoesWithAnyRun", kWindows, {"/VerySilent", "/NOCOMPRESSIONE"},
+     Options([](RunOptions& o) { o.display = Display::VerySilent, o.noWireCompression = true; }), true, false, true},
 };
 
 class ParseTest : public testing::TestWithParam<ParseCase> {};
@@ -84,6 +86,7 @@ TEST_P(ParseTest, GivesTheOptions) {
     EXPECT_EQ(options->user, c.options.user);
     EXPECT_EQ(options->log, c.options.log);
     EXPECT_EQ(options->logFile, c.options.logFile);
+    EXPECT_EQ(options->noWireCompression, c.options.noWireCompression);
     EXPECT_EQ(options->Unattended(), c.unattended);
     EXPECT_EQ(options->ShowsWindow(), c.window);
     EXPECT_EQ(options->KeepsLog(), c.keepsLog);
@@ -111,6 +114,7 @@ const ErrorCase kErrorCases[] = {
     {"DatabaseWithAnEmptyValue", kPosix, {"--silent", "--database="}, "--database vuole un valore", true},
     {"LogWithAnEmptyValue", kWindows, {"/LOG="}, "/LOG vuole un valore", false},
     {"CheckTakesNoValue", kWindows, {"/CHECK=1"}, "/CHECK non prende un valore", false},
+    {"NoCompressionTakesNoValue", kPosix, {"--nocompressione=0"}, "--nocompressione non prende un valore", false},
     {"AQuietSwitchWithAValueIsntQuiet", kWindows, {"/VERYSILENT=1"}, "/VERYSILENT non prende un valore", false},
     {"UserOnlyWithDatabase", kWindows, {"/USER=ORVANTO"}, "/USER vale solo insieme a /DATABASE", false},
     // Rollout tools keep what a program writes: an unknown switch's value may be a secret.
@@ -202,7 +206,7 @@ TEST(UsageTextTest, NamesEverySwitchInItsStyleAndWhereThePasswordComesFrom) {
     for (const SwitchStyle style : {kWindows, kPosix}) {
         SCOPED_TRACE(style == kWindows ? "Windows" : "Posix");
         const std::string text = UsageText(style);
-        for (const char* name : {"verysilent", "silent", "database", "user", "log", "check", "help"}) {
+        for (const char* name : {"verysilent", "silent", "database", "user", "log", "check", "nocompressione", "help"}) {
             std::string written = style == kWindows ? "/" : "--";
             for (const char* c = name; *c; ++c) written += style == kWindows ? static_cast<char>(*c - 'a' + 'A') : *c;
             EXPECT_THAT(text, HasSubstr(written));

@@ -78,6 +78,31 @@ TEST(RunLogTest, AFailedRefreshListsNoChangesAndNoRowsAfter) {
     EXPECT_THAT(log, Not(HasSubstr("Righe dopo")));
 }
 
+// Under the server's line, when the server said; a server before Firebird 3
+// says nothing, and neither does the log.
+TEST(RunLogTest, TellsWhetherTheConnectionWasCompressedWhenTheServerSaid) {
+    const struct {
+        const char* name;
+        std::optional<bool> compressed;
+        const char* line;  // nullptr: no line
+    } kCases[] = {
+        {"Compressed", true, "Server: WI-V2.5.9 Firebird 2.5\nCompressione della connessione: s\xC3\xAC\n"},
+        {"Plain", false, "Server: WI-V2.5.9 Firebird 2.5\nCompressione della connessione: no\n"},
+        {"NotSaid", std::nullopt, nullptr},
+    };
+    for (const auto& row : kCases) {
+        SCOPED_TRACE(row.name);
+        RunReport report = Refreshed();
+        report.facts.wireCompressed = row.compressed;
+        const std::string log = FormatRunLog(kHeading, report);
+        if (row.line) {
+            EXPECT_THAT(log, HasSubstr(row.line));
+        } else {
+            EXPECT_THAT(log, Not(HasSubstr("Compressione")));
+        }
+    }
+}
+
 TEST(RunLogTest, ACheckTellsWhatARefreshWouldChange) {
     RunReport report = Refreshed();
     report.facts.refused.clear();
