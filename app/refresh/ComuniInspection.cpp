@@ -8,6 +8,7 @@
 #include "db/Select.h"
 #include "db/SqlTemplate.h"
 #include "db/Transaction.h"
+#include "db/WireCompression.h"
 #include "platform/AsciiText.h"
 #include "platform/Windows1252.h"
 
@@ -269,7 +270,7 @@ ComuniInspection InspectionSql::Read(const std::vector<std::optional<std::string
         found.triggers.push_back({Utf8ToWindows1252(trigger[0]), Number(trigger[1]), Utf8ToWindows1252(trigger[2])});
     }
     found.cascadingKeys = Number(row.at(first + 3).value_or("0")) != 0;
-    if (const auto& wire = row.at(first + 4)) found.wireCompressed = UpperAscii(Trimmed(wire)) == "TRUE";
+    found.wireCompressed = db::WireCompressedFromText(row.at(first + 4));
     return found;
 }
 

@@ -23,13 +23,12 @@ struct RefreshFacts {
     bool connected = false;
     // The server's version text, once connected.
     std::string serverVersion;
-    // Whether the attachment's wire is compressed, as the server says
-    // (db::WireCompressedSql); nothing when it doesn't (an older server).
+    // Whether the attachment's wire is compressed, as the server says when
+    // COMUNI is inspected (RDB$GET_CONTEXT); nothing when it doesn't (an
+    // older server, the embedded engine).
     std::optional<bool> wireCompressed;
     // Whether the rows went in blocks (EXECUTE BLOCK) or one at a time.
     std::optional<bool> inBlocks;
-    // Whether the connection is compressed, where the server tells.
-    std::optional<bool> wireCompressed;
     // The active triggers of COMUNI that fire on a delete, which the refresh
     // sets off for every row it deletes, and why they couldn't be read, when
     // they couldn't.

@@ -76,6 +76,18 @@ TEST_P(WireCompressionRunTest, TheConnectionOfARunWithNoWindowAsksAsTheRunSays) 
     unattended.Connection().Close();
 }
 
+// The log's line comes from the refresh's own question to the server.
+TEST_P(WireCompressionRunTest, TheRunsReportSaysWhetherTheWireWasCompressed) {
+    RunReport report;
+    RunServices services = run->Services();
+    services.request.target = RefreshTarget{database->ConnectionString(), db::Login::FromParamLines(database->Params())};
+    services.request.unattended = true;
+    services.report = &report;
+    UnattendedRun(services).Run();
+    ASSERT_EQ(report.outcome, RunReport::Outcome::Refreshed) << (report.boxes.empty() ? "" : report.boxes[0].text);
+    EXPECT_EQ(report.facts.wireCompressed, GetParam().compressed);
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, WireCompressionRunTest, testing::ValuesIn(kCases), CaseName());
 
 }  // namespace
