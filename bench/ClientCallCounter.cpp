@@ -5,7 +5,7 @@
 #include <chrono>
 #include <stdexcept>
 
-#include "DelayProxy.h"
+#include "fixtures/DelayProxy.h"
 #include "db/ClientApi.h"
 #include "db/ClientLibrary.h"
 

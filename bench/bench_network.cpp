@@ -32,7 +32,7 @@
 
 #include "BenchSupport.h"
 #include "ClientCallCounter.h"
-#include "DelayProxy.h"
+#include "fixtures/DelayProxy.h"
 #include "fixtures/ConfigDatabase.h"
 
 namespace {

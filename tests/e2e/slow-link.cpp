@@ -7,7 +7,7 @@
 #include <iostream>
 #include <string>
 
-#include "DelayProxy.h"
+#include "fixtures/DelayProxy.h"
 
 int main(int argc, char* argv[]) {
     if (argc != 3) {
