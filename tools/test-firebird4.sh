@@ -41,7 +41,13 @@ for (( i = 0; i < ${#skipped[@]}; i += 2 )); do
 done
 
 status=0
-ctest --test-dir "$build" --output-on-failure -j2 -L '^(server|faults)$' -E "$skip_regex" || status=$?
+# One test at a time: Firebird 4.0.5 with Debian's settings (AuthServer =
+# Srp256) has a Firebird 3 client, which offers Srp first, start its login
+# again, and while a compressed connection does so the server drops other
+# connections that start at that moment ("Error reading data from the
+# connection"): two tests side by side would cut each other's fixtures
+# (docs/performance.md). The program itself makes one connection at a time.
+ctest --test-dir "$build" --output-on-failure -j1 -L '^(server|faults)$' -E "$skip_regex" || status=$?
 # docs/behaviour.md's advice for the applications' old client libraries, on servers of
 # its own.
 bash tests/e2e/older-client.sh "$build/AggiornaComuni" "$PWD/tools/firebird4-server.sh" || status=1

@@ -4,17 +4,26 @@
 // round trips (the client speaking after the server), /CHECK at most 10, and
 // the list crosses the network once on every road: the refresh with its log
 // sends the automatic run's bytes and only a few more.
+// The bounds count a Firebird 3 server's login; a server that takes more trips
+// to log in (a Firebird 4 one, with its default authentication, has a
+// Firebird 3 client start its proof again) moves them by as many.
 #include <gtest/gtest.h>
 
 #include <memory>
 
 #include "app/unattended/UnattendedRun.h"
+#include "db/Database.h"
 #include "fixtures/ConfigDatabase.h"
 #include "fixtures/DelayProxy.h"
 #include "support/FakePlatform.h"
 #include "support/RecordingFrontEnd.h"
 
 namespace {
+
+// What opening a connection and closing it costs on a Firebird 3 server, four
+// of them the login (two steps of SRP, the key of the wire's encryption, the
+// attachment).
+constexpr long kFirebird3ConnectionTrips = 7;
 
 struct Road {
     long roundTrips = 0;
@@ -78,6 +87,17 @@ protected:
         return {proxy->Requests(), proxy->ClientBytes()};
     }
 
+    // The trips of opening a connection and closing it, and nothing between.
+    long ConnectionTrips() {
+        db::Database connection;
+        connection.SetDatabaseName(Host() + ":" + database->Path());
+        connection.SetParams(database->Params());
+        proxy->ResetCount();
+        connection.Open();
+        connection.Close();
+        return proxy->Requests();
+    }
+
     std::unique_ptr<ConfigDatabase> database;
     std::unique_ptr<DelayProxy> proxy;
 };
@@ -86,9 +106,10 @@ TEST_P(RoundTripsTest, EachRoadStaysWithinItsRoundTripsAndSendsTheListOnce) {
     const Road automatic = AutomaticRun();
     const Road logged = WithoutWindowCounted(false);
     const Road check = WithoutWindowCounted(true);
-    EXPECT_LE(automatic.roundTrips, 12);
-    EXPECT_LE(logged.roundTrips, 12);
-    EXPECT_LE(check.roundTrips, 10);
+    const long beyondFirebird3 = ConnectionTrips() - kFirebird3ConnectionTrips;
+    EXPECT_LE(automatic.roundTrips, 12 + beyondFirebird3);
+    EXPECT_LE(logged.roundTrips, 12 + beyondFirebird3);
+    EXPECT_LE(check.roundTrips, 10 + beyondFirebird3);
     // The list alone is some 230 KB plain: sent twice it would show.
     EXPECT_LT(logged.bytesSent - automatic.bytesSent, 32 * 1024)
         << automatic.bytesSent << " bytes sent by the automatic run, " << logged.bytesSent << " with the log";
