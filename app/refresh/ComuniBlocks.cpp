@@ -28,8 +28,29 @@ constexpr std::size_t kMostRows = kTextBytes;
 // The most texts of rows and of their places one block takes, far under
 // the server's request size.
 constexpr std::size_t kMostInputTexts = 48;
-// The digits of a row's place: its text's number, then where it starts.
+// A row's place in the texts of rows, in the order the rows are written. The
+// list is written nearly in reverse code order, so most rows start a little
+// before the one written before them: a place is written as the step from
+// that one's start when both are in the same text, else in full. Its first
+// digit says which: 0 to 4, a step forward of 1 to 5 digits; 5 to 8, a step
+// back of 1 to 4 digits; 9, the place in full (the text's number, then where
+// the row starts, in kAtDigits digits). Written in full, the places of the
+// full list would take twice the bytes, and compress half as well.
 constexpr unsigned kAtDigits = 5;
+constexpr char kPlaceInFull = '9';
+
+std::string PlaceStep(std::size_t text, std::size_t at, std::size_t textBefore, std::size_t atBefore,
+                      unsigned textDigits) {
+    if (text == textBefore) {
+        const bool forward = at >= atBefore;
+        const std::string step = std::to_string(forward ? at - atBefore : atBefore - at);
+        if (forward && step.size() <= 5) return static_cast<char>('0' + step.size() - 1) + step;
+        if (!forward && step.size() <= 4) return static_cast<char>('4' + step.size()) + step;
+    }
+    const std::string number = std::to_string(text), offset = std::to_string(at);
+    return kPlaceInFull + std::string(textDigits - number.size(), '0') + number +
+           std::string(kAtDigits - offset.size(), '0') + offset;
+}
 
 const std::string& Field(const ComuniRow& row, std::size_t column) { return row.*kFields[column]; }
 std::string& Field(ComuniRow& row, std::size_t column) { return row.*kFields[column]; }
@@ -146,12 +167,13 @@ ComuniBlocks::ComuniBlocks(std::vector<ComuniRow> rows) : rows_(std::move(rows))
     }
     texts_ = packer.Texts();
     const unsigned textDigits = db::packed::DigitsFor(texts_.size() - 1);
-    const std::size_t placeBytes = textDigits + kAtDigits;
+    std::size_t textBefore = texts_.size(), atBefore = 0;  // none: the first place is in full
     for (const auto& [text, at] : places) {
-        if (places_.empty() || places_.back().size() + placeBytes > kTextBytes) places_.emplace_back();
-        const std::string number = N(text), offset = N(at);
-        places_.back().append(textDigits - number.size(), '0').append(number);
-        places_.back().append(kAtDigits - offset.size(), '0').append(offset);
+        const std::string place = PlaceStep(text, at, textBefore, atBefore, textDigits);
+        if (places_.empty() || places_.back().size() + place.size() > kTextBytes) places_.emplace_back();
+        places_.back() += place;
+        textBefore = text;
+        atBefore = at;
     }
     carry_ = texts_.size() + places_.size() <= kMostInputTexts;
 }
@@ -189,6 +211,8 @@ DECLARE VARIABLE AC$ROW INTEGER;
 DECLARE VARIABLE AC$PLACEAT INTEGER;
 DECLARE VARIABLE AC$PLACENEXT INTEGER;
 DECLARE VARIABLE AC$TEXTNUMBER INTEGER;
+DECLARE VARIABLE AC$KIND INTEGER;
+DECLARE VARIABLE AC$ROWAT INTEGER;
 {{BEFORE_VARIABLES}}{{AFTER_VARIABLES}}BEGIN
 {{OLD_START}}  AC$FULL = 0;
 {{BEFORE}}  Delete from Comuni;
@@ -207,10 +231,25 @@ DECLARE VARIABLE AC$TEXTNUMBER INTEGER;
       AC$PLACENEXT = AC$PLACENEXT + 1;
       AC$PLACEAT = 1;
     END
-    AC$TEXTNUMBER = CAST(SUBSTRING(AC$PLACE FROM AC$PLACEAT FOR {{TEXT_DIGITS}}) AS INTEGER);
-    AC$AT = CAST(SUBSTRING(AC$PLACE FROM AC$PLACEAT + {{TEXT_DIGITS}} FOR {{AT_DIGITS}}) AS INTEGER);
-    AC$PLACEAT = AC$PLACEAT + {{PLACE_BYTES}};
-    AC$TEXT = {{PICK_ROWS}};
+    AC$KIND = CAST(SUBSTRING(AC$PLACE FROM AC$PLACEAT FOR 1) AS INTEGER);
+    IF (AC$KIND = {{IN_FULL}}) THEN
+    BEGIN
+      AC$TEXTNUMBER = CAST(SUBSTRING(AC$PLACE FROM AC$PLACEAT + 1 FOR {{TEXT_DIGITS}}) AS INTEGER);
+      AC$ROWAT = CAST(SUBSTRING(AC$PLACE FROM AC$PLACEAT + {{TEXT_DIGITS}} + 1 FOR {{AT_DIGITS}}) AS INTEGER);
+      AC$PLACEAT = AC$PLACEAT + {{PLACE_BYTES}} + 1;
+      AC$TEXT = {{PICK_ROWS}};
+    END
+    ELSE IF (AC$KIND < 5) THEN
+    BEGIN
+      AC$ROWAT = AC$ROWAT + CAST(SUBSTRING(AC$PLACE FROM AC$PLACEAT + 1 FOR AC$KIND + 1) AS INTEGER);
+      AC$PLACEAT = AC$PLACEAT + AC$KIND + 2;
+    END
+    ELSE
+    BEGIN
+      AC$ROWAT = AC$ROWAT - CAST(SUBSTRING(AC$PLACE FROM AC$PLACEAT + 1 FOR AC$KIND - 4) AS INTEGER);
+      AC$PLACEAT = AC$PLACEAT + AC$KIND - 3;
+    END
+    AC$AT = AC$ROWAT;
 {{READ_ROW}}    BEGIN
 {{INSERT}};
       WHEN ANY DO
@@ -246,6 +285,7 @@ END)",
                                          {"TEXT_DIGITS", N(textDigits)},
                                          {"AT_DIGITS", N(kAtDigits)},
                                          {"PLACE_BYTES", N(textDigits + kAtDigits)},
+                                         {"IN_FULL", std::string(1, kPlaceInFull)},
                                          {"PICK_ROWS", rowTexts.Pick("AC$TEXTNUMBER")},
                                          {"READ_ROW", readRow},
                                          {"INSERT", "      " + insert},

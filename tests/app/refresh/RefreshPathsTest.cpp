@@ -1,7 +1,7 @@
 // The refresh's two paths on the real server, one block and row by row (a
 // server without EXECUTE BLOCK, or whose capabilities are held back), give
 // the same table: the rows in the order they are written, whatever the
-// server can do; the program's Windows-1252 letters in a column of any
+// server can do and whatever that order is beside the codes'; the program's Windows-1252 letters in a column of any
 // character set that holds them, in its own encoding, a column without one
 // (NONE) receiving exactly the program's bytes; a name too long for its
 // column refused alone, counted in letters.
@@ -26,12 +26,13 @@ namespace {
 class Recorder : public RefreshObserver {
 public:
     std::vector<std::string> refused;
+    RefreshFacts facts;
     void WritingRows(std::size_t) override {}
     void RowsWritten(std::size_t) override {}
     void MunicipalityRefused(const TComune& record, const RefusedMunicipality&) override {
         refused.push_back(record.CodFisc);
     }
-    void Ended(const RefreshFacts&) override {}
+    void Ended(const RefreshFacts& ended) override { facts = ended; }
 };
 
 struct PathCase {
@@ -56,7 +57,23 @@ Recorder Refresh(const ConfigDatabase& fixture, const TListaComuni& list, const 
     return recorder;
 }
 
-class RefreshPathsTest : public testing::TestWithParam<PathCase> {
+// The orders the rows are written in, as ranks in code order of the list's
+// 3000 records: the list as the program has it, nearly from the last code to
+// the first; and scattered, rows starting far before, far after and in
+// another text than the one written before them.
+struct WritingOrder {
+    const char* name;
+    std::size_t (*rank)(std::size_t record);
+};
+
+constexpr std::size_t kRecords = 3000;
+
+const WritingOrder kOrders[] = {
+    {"LastToFirst", [](std::size_t record) { return kRecords - 1 - record; }},
+    {"Scattered", [](std::size_t record) { return record * 1337 % kRecords; }},  // 1337 is prime to 3000
+};
+
+class RefreshPathsTest : public testing::TestWithParam<std::tuple<PathCase, WritingOrder>> {
 protected:
     void SetUp() override {
         if (!ConfigDatabase::ServerAvailable()) GTEST_SKIP() << "the loopback test server is not running";
@@ -64,16 +81,20 @@ protected:
 };
 
 TEST_P(RefreshPathsTest, WritesTheSameRowsInTheSameOrder) {
+    const auto& [path, order] = GetParam();
     ConfigDatabase fixture(ConfigDatabase::Variant::Standard, ConfigDatabase::Where::Server);
     fixture.Run(ConfigDatabase::kArrivalLogSql);
-    // "C000", "C001", ...: records written from the last to the first.
+    // Codes "C000", "C001", ... by rank; names of 1 to 30 letters, so rows differ in length.
     const char* digits = "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZ";
     TListaComuni list;
-    for (size_t i = 0; i < 3000; ++i) {
-        const std::string code = std::string("C") + digits[i / 1296 % 36] + digits[i / 36 % 36] + digits[i % 36];
-        list.push_back(TComune::create("1;X;XX;REG;0;00000;" + code + ";w"));
+    for (size_t i = 0; i < kRecords; ++i) {
+        const std::size_t rank = order.rank(i);
+        const std::string code = std::string("C") + digits[rank / 1296 % 36] + digits[rank / 36 % 36] + digits[rank % 36];
+        list.push_back(TComune::create("1;" + std::string(1 + rank % 30, 'X') + ";XX;REG;0;00000;" + code + ";w"));
     }
-    EXPECT_TRUE(Refresh(fixture, list, GetParam().allowed).refused.empty());
+    const Recorder refresh = Refresh(fixture, list, path.allowed);
+    EXPECT_TRUE(refresh.refused.empty());
+    EXPECT_EQ(refresh.facts.inBlocks, path.allowed.executeBlock);  // a block that failed would go row by row
     std::vector<std::string> expected;
     for (auto record = list.rbegin(); record != list.rend(); ++record) expected.push_back(record->CodFisc);
     for (const ForeignState& state : ForeignStates) expected.emplace_back(state.code);
@@ -82,7 +103,12 @@ TEST_P(RefreshPathsTest, WritesTheSameRowsInTheSameOrder) {
     EXPECT_TRUE(arrived == expected) << arrived.size() << " rows arrived, " << expected.size() << " expected";
 }
 
-INSTANTIATE_TEST_SUITE_P(Server, RefreshPathsTest, testing::ValuesIn(kPaths), CaseName());
+std::string PathAndOrder(const testing::TestParamInfo<std::tuple<PathCase, WritingOrder>>& info) {
+    return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Server, RefreshPathsTest, testing::Combine(testing::ValuesIn(kPaths), testing::ValuesIn(kOrders)),
+                         PathAndOrder);
 
 struct ColumnCase {
     const char* name;
