@@ -114,11 +114,11 @@ std::string StatementStep(const std::string& sql) {
     for (const char c : sql) text += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     const bool block = text.rfind("execute block", 0) == 0;
     const auto has = [&](const char* part) { return text.find(part) != std::string::npos; };
-    if (has("rdb$ref_constraints") && has("rdb$triggers")) return "the cascade check and the delete triggers";
-    if (has("rdb$ref_constraints")) return "the cascade check";
-    if (has("rdb$triggers")) return "the delete triggers";
-    if (block && has("insert into comuni")) return "a block of rows";
-    if (block && has("from comuni")) return "the old rows compared with the list, in the server";
+    const bool inspection = has("rdb$ref_constraints") && has("rdb$triggers");
+    if (block && has("insert into comuni")) return "the refresh block";
+    if (inspection && has("from comuni")) return "the check block";
+    if (inspection) return "the inspection of COMUNI";
+    if (block && has("from comuni")) return "a walk of COMUNI beside the rows written";
     if (has("select * from comuni")) return "the data set's select";
     if (has("select count(*) from comuni")) return "the rows counted after the blocks";
     if (has("delete from comuni")) return "the deletion";
