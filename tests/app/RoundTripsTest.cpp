@@ -1,5 +1,7 @@
 // The program's three roads across a network, counted by the proxy the slow
-// links of the benchmarks use: on a table that already holds the list, the
+// links of the benchmarks use, at 25 ms each way (with no delay, whether a
+// packet the client sends without waiting begins a turn of its own depends on
+// how fast the server answers): on a table that already holds the list, the
 // window's automatic run and the refresh with its log each cost at most 12
 // round trips (the client speaking after the server), /CHECK at most 10, and
 // the list crosses the network once on every road: the refresh with its log
@@ -24,6 +26,7 @@ namespace {
 // of them the login (two steps of SRP, the key of the wire's encryption, the
 // attachment).
 constexpr long kFirebird3ConnectionTrips = 7;
+constexpr int kDelayEachWay = 25;
 
 struct Road {
     long roundTrips = 0;
@@ -36,9 +39,10 @@ protected:
         if (!ConfigDatabase::ServerAvailable()) GTEST_SKIP() << "the loopback test server is not running";
         database = std::make_unique<ConfigDatabase>(ConfigDatabase::Variant::Standard, ConfigDatabase::Where::Server);
         const std::string endpoint = ConfigDatabase::ServerEndpoint();
-        proxy = std::make_unique<DelayProxy>(std::stoi(endpoint.substr(endpoint.find('/') + 1)), 0);
+        proxy = std::make_unique<DelayProxy>(std::stoi(endpoint.substr(endpoint.find('/') + 1)), kDelayEachWay);
         // The table holds the list: what every road then finds.
         ASSERT_EQ(WithoutWindow(false).outcome, RunReport::Outcome::Refreshed);
+        ASSERT_TRUE(proxy->WaitForClosedConnections());
     }
 
     std::string Host() const { return "localhost/" + std::to_string(proxy->Port()); }
@@ -60,10 +64,18 @@ protected:
         platform.AddSettingsFile("C:\\Zorv\\Orvanto\\config.ini", "[Database]\r\nhost=" + Host() + "\r\nFile=" +
                                                                       database->Path() + "\r\npwd=" +
                                                                       database->Password() + "\r\n");
-        RecordingFrontEnd ui(RunServices{platform, "plinthova", Request()});
         proxy->ResetCount();
-        EXPECT_TRUE(ui.FireTimer());
-        EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Aggiornamento Completato"});
+        {
+            RecordingFrontEnd ui(RunServices{platform, "plinthova", Request()});
+            EXPECT_TRUE(ui.FireTimer());
+            EXPECT_EQ(ui.Texts(), std::vector<std::string>{"Aggiornamento Completato"});
+        }
+        return Counted();
+    }
+
+    // What the proxy counted, once the road's connections have ended.
+    Road Counted() {
+        EXPECT_TRUE(proxy->WaitForClosedConnections()) << "a connection through the proxy stayed open";
         return {proxy->Requests(), proxy->ClientBytes()};
     }
 
@@ -84,7 +96,7 @@ protected:
         const RunReport report = WithoutWindow(check);
         EXPECT_EQ(report.outcome, check ? RunReport::Outcome::Checked : RunReport::Outcome::Refreshed);
         EXPECT_TRUE(report.facts.changes && report.facts.changes->Empty());
-        return {proxy->Requests(), proxy->ClientBytes()};
+        return Counted();
     }
 
     // The trips of opening a connection and closing it, and nothing between.
@@ -95,7 +107,7 @@ protected:
         proxy->ResetCount();
         connection.Open();
         connection.Close();
-        return proxy->Requests();
+        return Counted().roundTrips;
     }
 
     std::unique_ptr<ConfigDatabase> database;
