@@ -48,20 +48,26 @@ double Seconds(const std::function<void()>& work) {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// A value as an SQL literal: quoted, its quotes doubled; empty as NULL.
+std::string SqlLiteral(const std::string& text) {
+    if (text.empty()) return "NULL";
+    std::string out = "'";
+    for (char c : text) out += (c == '\'') ? std::string("''") : std::string(1, c);
+    return out + "'";
+}
+
+// One row's insert, as an isql-fb script writes it.
+std::string InsertStatement(const BareRow& row) {
+    return "insert into COMUNI (CAP, CODICE, COMUNE, PREFISSO, PROVINCIA) values (" + SqlLiteral(row.cap) + ", " +
+           SqlLiteral(row.cadastralCode) + ", " + SqlLiteral(row.comune) + ", NULL, " + SqlLiteral(row.provincia) +
+           ");";
+}
+
 std::string IsqlScript(const std::vector<BareRow>& rows, const std::string& dir) {
     const std::string path = dir + "/inserts.sql";
     std::ofstream script(path, std::ios::binary);
     script << "SET SQL DIALECT 1;\nDelete from Comuni;\n";
-    auto quoted = [](const std::string& text) {
-        if (text.empty()) return std::string("NULL");
-        std::string out = "'";
-        for (char c : text) out += (c == '\'') ? std::string("''") : std::string(1, c);
-        return out + "'";
-    };
-    for (const auto& row : rows) {
-        script << "insert into COMUNI (CAP, CODICE, COMUNE, PREFISSO, PROVINCIA) values (" << quoted(row.cap) << ", "
-               << quoted(row.cadastralCode) << ", " << quoted(row.comune) << ", NULL, " << quoted(row.provincia) << ");\n";
-    }
+    for (const auto& row : rows) script << InsertStatement(row) << '\n';
     script << "COMMIT;\n";
     return path;
 }
@@ -75,20 +81,11 @@ std::string IsqlBlockScript(const std::vector<BareRow>& rows, const std::string&
     const std::string path = dir + "/blocks.sql";
     std::ofstream script(path, std::ios::binary);
     script << "SET SQL DIALECT 1;\nDelete from Comuni;\nSET TERM ^ ;\n";
-    auto quoted = [](const std::string& text) {
-        if (text.empty()) return std::string("NULL");
-        std::string out = "'";
-        for (char c : text) out += (c == '\'') ? std::string("''") : std::string(1, c);
-        return out + "'";
-    };
     const size_t perBlock = (rows.size() + kScriptBlocks - 1) / kScriptBlocks;
     for (size_t first = 0; first < rows.size(); first += perBlock) {
         script << "EXECUTE BLOCK AS BEGIN\n";
         for (size_t i = first; i < std::min(rows.size(), first + perBlock); ++i) {
-            const BareRow& row = rows[i];
-            script << "insert into COMUNI (CAP, CODICE, COMUNE, PREFISSO, PROVINCIA) values (" << quoted(row.cap)
-                   << ", " << quoted(row.cadastralCode) << ", " << quoted(row.comune) << ", NULL, "
-                   << quoted(row.provincia) << ");\n";
+            script << InsertStatement(rows[i]) << '\n';
         }
         script << "END^\n";
     }

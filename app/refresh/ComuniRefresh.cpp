@@ -325,11 +325,12 @@ void ComuniRefresh::WriteRowByRow(const std::vector<ComuniRow>& rows, const Comu
 
 const TComune& ComuniRefresh::MunicipalityOfRefusal(const std::vector<ComuniRow>& rows, std::size_t index,
                                                     const db::DatabaseError& error) const {
+    // Called from the handler that caught `error`: `throw;` raises it again as it was.
     if (const ForeignState* state = ForeignStateOfRow(list_, index)) {
-        if (error.ConnectionLost()) throw error;
+        if (error.ConnectionLost()) throw;
         throw ForeignStateRefused(*state, error);
     }
-    if (RefusesEveryRow(error, rows[index])) throw error;
+    if (RefusesEveryRow(error, rows[index])) throw;
     return *MunicipalityOfRow(list_, index);
 }
 

@@ -76,7 +76,7 @@ private:
     void WriteRowByRow(const std::vector<ComuniRow>& rows, const ComuniInspection& inspection);
     // The municipality whose row (at `index` of `rows`) `error` refused, when
     // that costs only its row; raises ForeignStateRefused, or `error` itself
-    // when no row could fare better.
+    // when no row could fare better. Only from the handler that caught `error`.
     const TComune& MunicipalityOfRefusal(const std::vector<ComuniRow>& rows, std::size_t index,
                                        const db::DatabaseError& error) const;
     void ClearMunicipalitiesTable();

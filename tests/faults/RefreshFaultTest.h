@@ -20,8 +20,6 @@
 #include <mutex>
 #include <thread>
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -35,6 +33,7 @@
 #include "faults/PrivateServer.h"
 #include "faults/TcpProxy.h"
 #include "fixtures/ConfigDatabase.h"
+#include "fixtures/Loopback.h"
 #include "fixtures/RowHolder.h"
 #include "support/CaseName.h"
 #include "support/FakePlatform.h"
@@ -206,16 +205,7 @@ private:
 class SilentListener {
 public:
     SilentListener() {
-        listener_ = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(listener_, 8) != 0) {
-            throw std::runtime_error("the silent listener can't listen");
-        }
-        socklen_t length = sizeof address;
-        getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-        port_ = ntohs(address.sin_port);
+        listener_ = ListenOnLoopback(8, port_, "the silent listener");
         thread_ = std::thread([this] {
             for (;;) {
                 const int connection = accept(listener_, nullptr, nullptr);

@@ -1,5 +1,7 @@
 #include "faults/TcpProxy.h"
 
+#include "fixtures/Loopback.h"
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -40,15 +42,7 @@ bool Relay(int from, int to) {
 }  // namespace
 
 TcpProxy::TcpProxy(int targetPort) : targetPort_(targetPort) {
-    listener_ = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address = Loopback(0);
-    socklen_t length = sizeof address;
-    if (listener_ < 0 || bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-        listen(listener_, 8) != 0 || getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-        if (listener_ >= 0) close(listener_);
-        throw std::runtime_error("the proxy can't listen on loopback");
-    }
-    port_ = ntohs(address.sin_port);
+    listener_ = ListenOnLoopback(8, port_, "the proxy");
     thread_ = std::thread([this] { Run(); });
 }
 
